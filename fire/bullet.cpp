@@ -1,0 +1,175 @@
+// Enemy bullet motion, the field-edge test and the bullet constructors.
+#include "fire/bullet.h"
+
+#include <cmath>
+
+#include "player/player.h"
+#include "shell/random.h"
+
+ObjectList<ENEMY_BULLET> bullet_list;
+
+namespace {
+constexpr double BULLET_LEFT = -1;
+constexpr double BULLET_RIGHT = 401;
+constexpr double BULLET_TOP = -1;
+constexpr double BULLET_BOTTOM = 601;
+constexpr double QUARTER_TURN = 1.570796;
+
+template <typename T>
+T* Link(T* bullet) {
+    bullet_list.LinkAtHead(bullet);
+    return bullet;
+}
+}  // namespace
+
+ENEMY_BULLET::ENEMY_BULLET(BulletClass kind, double x, double y, double speed, double angle)
+    : x(x), y(y), speed(speed), angle(angle), kind(kind) {}
+
+int ENEMY_BULLET::RemoveIfOutside() {
+    if (y < BULLET_TOP || y > BULLET_BOTTOM || x < BULLET_LEFT || x > BULLET_RIGHT) {
+        bullet_list.Remove(this);
+        return 1;
+    }
+    return 0;
+}
+
+ENEMY_BULLET_NORMAL::ENEMY_BULLET_NORMAL(double x, double y, double speed, double angle)
+    : ENEMY_BULLET(BULLET_CLASS_NORMAL, x, y, speed, angle),
+      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed) {}
+
+void ENEMY_BULLET_NORMAL::Update() {
+    x += step_x;
+    y += step_y;
+    RemoveIfOutside();
+}
+
+ENEMY_BULLET_ROLL::ENEMY_BULLET_ROLL(double x, double y, double speed, double angle, double radius,
+                                     double phase, int clockwise)
+    : ENEMY_BULLET(BULLET_CLASS_ROLL, x, y, speed, angle),
+      center_x(x), center_y(y), radius(radius), phase(phase), clockwise(clockwise),
+      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed) {}
+
+void ENEMY_BULLET_ROLL::Update() {
+    center_x += step_x;
+    center_y += step_y;
+    x = center_x + std::cos(phase) * radius;
+    y = center_y + std::sin(phase) * radius;
+    if (clockwise != 0) {
+        phase += BULLET_PHASE_STEP;
+    } else {
+        phase -= BULLET_PHASE_STEP;
+    }
+    RemoveIfOutside();
+}
+
+ENEMY_BULLET_CURVE::ENEMY_BULLET_CURVE(double x, double y, double speed, double angle, double turn)
+    : ENEMY_BULLET(BULLET_CLASS_CURVE, x, y, speed, angle), turn(turn) {}
+
+void ENEMY_BULLET_CURVE::Update() {
+    x += std::cos(angle) * speed;
+    y += std::sin(angle) * speed;
+    angle += turn / 60;
+    RemoveIfOutside();
+}
+
+ENEMY_BULLET_ACCEL::ENEMY_BULLET_ACCEL(double x, double y, double speed, double angle, double accel)
+    : ENEMY_BULLET(BULLET_CLASS_ACCEL, x, y, speed, angle), accel(accel),
+      cos_angle(std::cos(angle)), sin_angle(std::sin(angle)) {}
+
+void ENEMY_BULLET_ACCEL::Update() {
+    x += cos_angle * speed;
+    y += sin_angle * speed;
+    speed += accel / 60;
+    RemoveIfOutside();
+}
+
+ENEMY_BULLET_STALL::ENEMY_BULLET_STALL(double x, double y, double speed, double angle)
+    : ENEMY_BULLET(BULLET_CLASS_STALL, x, y, speed, angle),
+      cos_angle(std::cos(angle)), sin_angle(std::sin(angle)) {}
+
+void ENEMY_BULLET_STALL::Update() {
+    x += cos_angle * speed;
+    y += sin_angle * speed;
+    // The brake may overshoot a little below 2 for one frame before the speed settles at 2.
+    if (speed > 2) {
+        speed -= STALL_BRAKE;
+    } else {
+        speed = 2;
+    }
+    RemoveIfOutside();
+}
+
+ENEMY_BULLET_SIN::ENEMY_BULLET_SIN(double x, double y, double speed, double angle, double amplitude,
+                                   double phase)
+    : ENEMY_BULLET(BULLET_CLASS_SIN, x, y, speed, angle),
+      center_x(x), center_y(y), amplitude(amplitude), phase(phase),
+      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed),
+      cos_side(std::cos(angle + QUARTER_TURN)), sin_side(std::sin(angle + QUARTER_TURN)) {}
+
+void ENEMY_BULLET_SIN::Update() {
+    center_x += step_x;
+    center_y += step_y;
+    double s = std::sin(phase);
+    x = center_x + cos_side * amplitude * s;
+    y = center_y + sin_side * amplitude * s;
+    phase += BULLET_PHASE_STEP;
+    RemoveIfOutside();
+}
+
+double AimAtPlayer(double x, double y) { return std::atan2(player_y - y, player_x - x); }
+
+ENEMY_BULLET* NewBulletAimed(double x, double y, double speed) {
+    return Link(new ENEMY_BULLET_NORMAL(x, y, speed, AimAtPlayer(x, y)));
+}
+
+ENEMY_BULLET* NewBulletNormal(double x, double y, double speed, double angle) {
+    return Link(new ENEMY_BULLET_NORMAL(x, y, speed, angle));
+}
+
+ENEMY_BULLET* NewBulletCurve(double x, double y, double speed, double angle, double turn) {
+    return Link(new ENEMY_BULLET_CURVE(x, y, speed, angle, turn));
+}
+
+ENEMY_BULLET* NewBulletAccelAimed(double x, double y, double speed, double accel) {
+    return Link(new ENEMY_BULLET_ACCEL(x, y, speed, AimAtPlayer(x, y), accel));
+}
+
+ENEMY_BULLET* NewBulletAccel(double x, double y, double speed, double angle, double accel) {
+    return Link(new ENEMY_BULLET_ACCEL(x, y, speed, angle, accel));
+}
+
+ENEMY_BULLET* NewBulletStall(double x, double y, double speed, double angle) {
+    return Link(new ENEMY_BULLET_STALL(x, y, speed, angle));
+}
+
+ENEMY_BULLET* NewBulletSinAimed(double x, double y, double speed, double amplitude, double phase) {
+    return Link(new ENEMY_BULLET_SIN(x, y, speed, AimAtPlayer(x, y), amplitude, phase));
+}
+
+ENEMY_BULLET* NewBulletSin(double x, double y, double speed, double angle, double amplitude, double phase) {
+    return Link(new ENEMY_BULLET_SIN(x, y, speed, angle, amplitude, phase));
+}
+
+void NewBulletRing(int n, double x, double y, double speed, double base) {
+    // 360 / n in floating point: rings of 16 or 32 stay evenly spaced.
+    for (int i = 0; i < n; ++i) {
+        NewBulletNormal(x, y, speed, base + (360.0 / n * i / 360) * 2 * PI);
+    }
+}
+
+void NewBulletBurst64(double x, double y) {
+    for (int i = 0; i < 64; ++i) {
+        double angle = RandUnit() * 6.283184;
+        double speed = RandUnit() * 2 + 1.5;
+        NewBulletNormal(x, y, speed, angle);
+    }
+}
+
+void NewBulletRollRing(int n, double x, double y, double speed, double angle, double radius) {
+    for (int i = 0; i < n; ++i) {
+        double phase = (static_cast<double>(i) * 360 / n / 360) * 2 * PI;
+        Link(new ENEMY_BULLET_ROLL(x, y, speed, angle, radius, phase, 1));
+    }
+}
+
+void ClearBullets() { bullet_list.Clear(); }

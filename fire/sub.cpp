@@ -1,0 +1,93 @@
+// Sub-emitter behaviour: creating the child, firing from it and ending before it can leave.
+#include "fire/sub.h"
+
+ObjectList<ENEMY_SUB> sub_list;
+
+namespace {
+// The boxes lie inside the bullet limits by more than a child's move in one frame, so a child
+// is always still alive when its sub-emitter looks at it.
+constexpr double TATENAGA_MARGIN = 10;
+constexpr double CHILD_MARGIN = 5;
+constexpr double SIDE_TURN = 1.570796;
+
+template <typename T>
+T* Link(T* sub) {
+    sub_list.LinkAtHead(sub);
+    return sub;
+}
+}  // namespace
+
+ENEMY_SUB::ENEMY_SUB(SubClass kind, double x, double y, double speed, double angle)
+    : x(x), y(y), speed(speed), angle(angle), kind(kind) {}
+
+void ENEMY_SUB::End() { sub_list.Remove(this); }
+
+bool ENEMY_SUB::ChildOutside(double margin) const {
+    return child->x < margin || child->x > 400 - margin || child->y < margin || child->y > 600 - margin;
+}
+
+ENEMY_SUB_TATENAGA::ENEMY_SUB_TATENAGA(double x, double y, double speed, double angle)
+    : ENEMY_SUB(SUB_CLASS_TATENAGA, x, y, speed, angle) {}
+
+void ENEMY_SUB_TATENAGA::Update() {
+    if (count == 0) {
+        child = NewBulletNormal(x, y, speed + speed, angle);
+    } else if (count >= 4 && count <= 20 && count % 4 == 0) {
+        NewBulletNormal(child->x, child->y, speed, angle);
+    }
+    if (count == 20 || ChildOutside(TATENAGA_MARGIN)) {
+        bullet_list.Remove(child);
+        End();
+        return;
+    }
+    count += 1;
+}
+
+ENEMY_SUB_SEC_CHASE::ENEMY_SUB_SEC_CHASE(double x, double y, double speed, double angle)
+    : ENEMY_SUB(SUB_CLASS_SEC_CHASE, x, y, speed, angle) {}
+
+void ENEMY_SUB_SEC_CHASE::Update() {
+    if (count == 0) child = NewBulletStall(x, y, 6, angle);
+    if (count == fire_time) {
+        NewBulletAimed(child->x, child->y, speed);
+        bullet_list.Remove(child);
+        End();
+        return;
+    }
+    if (ChildOutside(CHILD_MARGIN)) {
+        End();  // the child flies on as an ordinary bullet
+        return;
+    }
+    count += 1;
+}
+
+ENEMY_SUB_SEC_VER::ENEMY_SUB_SEC_VER(double x, double y, double speed, double angle)
+    : ENEMY_SUB(SUB_CLASS_SEC_VER, x, y, speed, angle) {}
+
+void ENEMY_SUB_SEC_VER::Update() {
+    if (count == 0) {
+        child = NewBulletNormal(x, y, speed, angle);
+    } else if (count % 30 == 0) {
+        NewBulletNormal(child->x, child->y, 2, angle + SIDE_TURN);
+        NewBulletNormal(child->x, child->y, 2, angle - SIDE_TURN);
+    }
+    if (ChildOutside(CHILD_MARGIN)) {
+        End();  // the child flies on as an ordinary bullet
+        return;
+    }
+    count += 1;
+}
+
+ENEMY_SUB* NewSubTatenaga(double x, double y, double speed, double angle) {
+    return Link(new ENEMY_SUB_TATENAGA(x, y, speed, angle));
+}
+
+ENEMY_SUB* NewSubSecChase(double x, double y, double speed, double angle) {
+    return Link(new ENEMY_SUB_SEC_CHASE(x, y, speed, angle));
+}
+
+ENEMY_SUB* NewSubSecVer(double x, double y, double speed, double angle) {
+    return Link(new ENEMY_SUB_SEC_VER(x, y, speed, angle));
+}
+
+void ClearSubs() { sub_list.Clear(); }

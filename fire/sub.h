@@ -1,0 +1,67 @@
+// Sub-emitters: invisible objects that ride on a bullet of their own and fire from it.
+#pragma once
+
+#include <cstdint>
+
+#include "fire/bullet.h"
+#include "shell/object_list.h"
+
+enum SubClass : uint8_t {
+    SUB_CLASS_TATENAGA = 0,
+    SUB_CLASS_SEC_CHASE = 1,
+    SUB_CLASS_SEC_VER = 2,
+};
+
+class ENEMY_SUB {
+public:
+    double x;
+    double y;
+    double speed;
+    double angle;
+    int count = 0;
+    // Not owned: the bullet belongs to bullet_list. Whoever clears bullet_list clears sub_list
+    // right after, so a sub-emitter never reads a deleted child.
+    ENEMY_BULLET* child = nullptr;
+    ENEMY_SUB* prev = nullptr;
+    ENEMY_SUB* next = nullptr;
+    const SubClass kind;
+
+    virtual ~ENEMY_SUB() = default;
+    virtual void Update() {}
+
+protected:
+    ENEMY_SUB(SubClass kind, double x, double y, double speed, double angle);
+    void End();
+    bool ChildOutside(double margin) const;
+};
+
+// A leader at twice the speed that drops a bullet every 4 frames, leaving a line of five.
+class ENEMY_SUB_TATENAGA : public ENEMY_SUB {
+public:
+    ENEMY_SUB_TATENAGA(double x, double y, double speed, double angle);
+    void Update() override;
+};
+
+// A braking bullet that turns into a bullet aimed at the ship at fire_time.
+class ENEMY_SUB_SEC_CHASE : public ENEMY_SUB {
+public:
+    int fire_time = 60;
+    ENEMY_SUB_SEC_CHASE(double x, double y, double speed, double angle);
+    void Update() override;
+};
+
+// A straight bullet that sheds a pair at right angles every 30 frames.
+class ENEMY_SUB_SEC_VER : public ENEMY_SUB {
+public:
+    ENEMY_SUB_SEC_VER(double x, double y, double speed, double angle);
+    void Update() override;
+};
+
+extern ObjectList<ENEMY_SUB> sub_list;
+
+// Each creates the sub-emitter with no child yet and links it at the head of sub_list.
+ENEMY_SUB* NewSubTatenaga(double x, double y, double speed, double angle);
+ENEMY_SUB* NewSubSecChase(double x, double y, double speed, double angle);
+ENEMY_SUB* NewSubSecVer(double x, double y, double speed, double angle);
+
+void ClearSubs();

@@ -1,0 +1,24 @@
+// The ship's shots, their flight and what they do to enemies.
+#pragma once
+
+#include "shell/object_list.h"
+
+class ENEMY_BODY;
+
+struct PLAYER_SHOT {
+    double x;
+    double y;
+    PLAYER_SHOT* prev;
+    PLAYER_SHOT* next;
+};
+
+extern ObjectList<PLAYER_SHOT> shot_list;
+
+constexpr int SHOT_INTERVAL = 4;  // cooldown after a pair: pairs leave every fifth frame
+constexpr int KILL_SCORE = 10;
+
+void FireShots();
+void MoveShots();
+void ClearShots();
+void ShotsHitEnemies();
+void DamageEnemy(ENEMY_BODY* enemy);

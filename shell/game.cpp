@@ -1,0 +1,172 @@
+// Start-up, the main loop and the frame of each state.
+#include "shell/game.h"
+
+#include "enemy/enemy.h"
+#include "enemy/stage_scripts.h"
+#include "enemy/stage_table.h"
+#include "fire/bullet.h"
+#include "fire/sub.h"
+#include "platform/platform.h"
+#include "player/hits.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "shell/high_scores.h"
+#include "shell/keys.h"
+#include "shell/pacing.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "view/draw.h"
+#include "view/menu.h"
+#include "view/particles.h"
+#include "view/scene.h"
+
+int game_state;
+int stage_index;
+int menu_cursor;
+int stage_frame;
+int score;
+
+namespace {
+std::function<void(int64_t)> pass_hook;
+
+void ClearEnemyFire() {
+    ClearBullets();
+    ClearSubs();
+    ClearEnemies();
+}
+
+void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
+
+void PlayFrame() {
+    BeginFrame();
+    stage_scripts[stage_index]();
+    stage_frame += 1;
+    if (stage_frame >= stage_length[stage_index]) {
+        game_state = STATE_CLEAR;
+        ClearEnemyFire();
+        StopMusic(stage_index);
+        PlayEffect(SOUND_CLEAR);
+        TakeRecord(stage_index, score);
+    }
+    ReadKeys();
+    if (KeyPressed(KEY_P)) game_state = STATE_PAUSE;
+    UpdatePlayer();
+    UpdateObjects();
+    ShotsHitEnemies();
+    BulletsHitPlayer();
+    UpdateParticles();
+    DrawScene();
+    DrawFpsText();
+    PresentAndWait();
+}
+
+void ClearFrame() {
+    BeginFrame();
+    ReadKeys();
+    if (KeyPressed(KEY_Z)) game_state = STATE_MENU;
+    UpdatePlayer();
+    UpdateParticles();
+    DrawScene();
+    DrawFpsText();
+    DrawBanner("GAME CLEAR");
+    PresentAndWait();
+}
+
+void OverFrame() {
+    BeginFrame();
+    ReadKeys();
+    if (KeyPressed(KEY_Z)) game_state = STATE_MENU;
+    MoveShots();
+    UpdateObjects();
+    UpdateParticles();
+    DrawScene();
+    DrawFpsText();
+    DrawBanner("GAME OVER");
+    PresentAndWait();
+}
+
+void PauseFrame() {
+    BeginFrame();
+    ReadKeys();
+    if (KeyPressed(KEY_P)) game_state = STATE_PLAY;
+    DrawScene();
+    DrawFpsText();
+    DrawBanner("PAUSE");
+    PresentAndWait();
+}
+
+void MenuFrame() {
+    BeginFrame();
+    ReadKeys();
+    UpdateMenu();
+    if (menu_cursor != MENU_QUIT) stage_scripts[menu_cursor]();
+    stage_frame += 1;
+    if (stage_frame >= stage_length[menu_cursor]) {
+        ClearEnemyFire();
+        stage_frame = 0;
+    }
+    UpdateObjects();
+    UpdateParticles();
+    UpdateFpsMeter();
+    Plat().ClearScreen();
+    DrawMenu();
+    PresentAndWait();
+}
+
+void RunFrame() {
+    switch (game_state) {
+        case STATE_PLAY: PlayFrame(); break;
+        case STATE_CLEAR: ClearFrame(); break;
+        case STATE_OVER: OverFrame(); break;
+        case STATE_PAUSE: PauseFrame(); break;
+        case STATE_MENU: MenuFrame(); break;
+        default: break;
+    }
+}
+}  // namespace
+
+void InitGame() {
+    Plat().ClearScreen();
+    DrawFormatText(600, 580, COLOR_WHITE, "Now Loading...");
+    Plat().Present();
+    player_x = 200;
+    player_y = 500;
+    shot_cooldown = 0;
+    lives = PLAYER_START_LIVES;
+    invincible_timer = 0;
+    SeedRandom();
+    LoadSounds();
+    LoadHighScores();
+    ClearEnemyFire();
+    ClearShots();
+    menu_cursor = 0;
+    stage_frame = 0;
+    stage_index = 0;
+    game_state = STATE_MENU;
+}
+
+void GameMain() {
+    InitGame();
+    for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
+        RunFrame();
+        if (KeyDown(KEY_T)) {
+            game_state = STATE_MENU;
+            ClearEnemyFire();
+            stage_frame = 0;
+            StopMusic(stage_index);
+        }
+        if (pass_hook) pass_hook(pass);
+        if (KeyDown(KEY_ESCAPE) || game_state == STATE_QUIT) break;
+    }
+    SaveHighScores();
+}
+
+void UpdateObjects() {
+    // Each walk reads next first, so an object may delete itself; objects created during the
+    // enemy walk get their first update in the sub-emitter and bullet walks of the same frame.
+    enemy_list.ForEach([](ENEMY_BODY* e) { e->Update(); });
+    sub_list.ForEach([](ENEMY_SUB* s) { s->Update(); });
+    bullet_list.ForEach([](ENEMY_BULLET* b) { b->Update(); });
+}
+
+void SetPassHook(std::function<void(int64_t pass)> hook) { pass_hook = std::move(hook); }

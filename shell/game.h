@@ -1,0 +1,29 @@
+// The game's spine: its states, the shared globals, start-up and the main loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+enum GAME_STATE : int {
+    STATE_PLAY = 0,
+    STATE_CLEAR = 1,
+    STATE_OVER = 2,
+    STATE_PAUSE = 3,
+    STATE_MENU = 4,
+    STATE_QUIT = 5,
+};
+
+extern int game_state;
+extern int stage_index;
+extern int menu_cursor;
+extern int stage_frame;
+extern int score;
+
+void InitGame();
+// Runs until Escape, "QUIT" or the window closing; saves the best scores on the way out.
+void GameMain();
+void UpdateObjects();
+
+// Called at the end of every main-loop pass, after the T test and before the quit test, with
+// the pass's index from 0. For the runner's trace and replays; the game itself sets none.
+void SetPassHook(std::function<void(int64_t pass)> hook);

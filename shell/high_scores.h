@@ -1,0 +1,24 @@
+// The best score of each stage, kept in savedata.dat in the working directory.
+#pragma once
+
+#include <string>
+
+#include "enemy/stage_table.h"
+
+extern int high_scores[STAGE_COUNT];
+
+// Reads savedata.dat: ten whitespace-separated decimal ints. A missing file means ten zeros.
+void LoadHighScores();
+// Writes all ten values through a temporary file and a rename, so the old file stays whole
+// until the new one is complete.
+void SaveHighScores();
+// Keeps score as stage's best if it beats it, and saves at once.
+void TakeRecord(int stage, int score);
+// Replays play without touching the file.
+void SetHighScoreSaving(bool enabled);
+
+// Parses the file's text as scanf("%d") ten times would, without overflow: returns how many
+// values were read; values[i] is set for those only. complete is true when all ten were read.
+int ParseHighScores(const std::string& text, int values[STAGE_COUNT]);
+
+extern const char* const HIGH_SCORE_FILE;

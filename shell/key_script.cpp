@@ -1,0 +1,141 @@
+// Key script parsing and the key sets it yields.
+#include "shell/key_script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+const char* const script_key_names[SCRIPT_KEY_COUNT] = {"UP", "DOWN", "LEFT", "RIGHT", "Z", "X", "P", "T", "ESC"};
+const uint8_t script_key_codes[SCRIPT_KEY_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z,
+                                                    KEY_X,  KEY_P,    KEY_T,    KEY_ESCAPE};
+
+namespace {
+constexpr int64_t MAX_PASS = INT64_C(1) << 62;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParsePass(const std::string& word, int64_t& pass) {
+    if (word.empty() || word.size() > 19) return false;
+    pass = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        pass = pass * 10 + (c - '0');
+    }
+    return pass <= MAX_PASS;
+}
+
+int KeyIndex(const std::string& word) {
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+        if (word == script_key_names[i]) return i;
+    }
+    return -1;
+}
+
+// Words shown in messages are cut short and stripped of control characters.
+std::string Printable(const std::string& word) {
+    std::string out;
+    for (char c : word.substr(0, 24)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return word.size() > 24 ? out + "..." : out;
+}
+}  // namespace
+
+KeySet KeyScript::KeysAt(int64_t pass) {
+    while (cursor_ < lines.size() && lines[cursor_].pass <= pass) ++cursor_;
+    return cursor_ == 0 ? 0 : lines[cursor_ - 1].keys;
+}
+
+bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+    script = KeyScript();
+    size_t start = 0;
+    for (int line_no = 1; start < text.size(); ++line_no) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty() || words[0][0] == '#') continue;
+
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(line_no) + ": " + why;
+            return false;
+        };
+        int64_t pass;
+        if (!ParsePass(words[0], pass)) return fail("'" + Printable(words[0]) + "' is not a frame number");
+        if (!script.lines.empty() && pass <= script.lines.back().pass) {
+            return fail("frame " + std::to_string(pass) + " does not come after frame " +
+                        std::to_string(script.lines.back().pass));
+        }
+        KeySet keys = 0;
+        for (size_t i = 1; i < words.size(); ++i) {
+            int key = KeyIndex(words[i]);
+            if (key < 0) return fail("unknown key '" + Printable(words[i]) + "' (keys: UP DOWN LEFT RIGHT Z X P T ESC)");
+            keys |= static_cast<KeySet>(1u << key);
+        }
+        script.lines.push_back({pass, keys});
+    }
+    return true;
+}
+
+std::string KeySetNames(KeySet keys) {
+    std::string names;
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+        if ((keys & (1u << i)) == 0) continue;
+        if (!names.empty()) names += ' ';
+        names += script_key_names[i];
+    }
+    return names;
+}
+
+KeySet KeySetFromSnapshot(const uint8_t keys[KEY_STATE_SIZE]) {
+    KeySet set = 0;
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+        if (keys[script_key_codes[i]] != 0) set |= static_cast<KeySet>(1u << i);
+    }
+    return set;
+}
+
+void KeySetToSnapshot(KeySet keys, uint8_t snapshot[KEY_STATE_SIZE]) {
+    std::memset(snapshot, 0, KEY_STATE_SIZE);
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+        if ((keys & (1u << i)) != 0) snapshot[script_key_codes[i]] = 1;
+    }
+}
+
+bool ReadTextFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > max_bytes) {
+            std::fclose(file);
+            error = path + " is too large (over " + std::to_string(max_bytes) + " bytes)";
+            return false;
+        }
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}

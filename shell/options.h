@@ -1,0 +1,24 @@
+// The command line: the game takes no options; the runner's are for tests, replays and traces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool has_seed = false;
+    uint32_t seed = 0;
+    std::string input;       // key script, "" for the keyboard
+    bool has_frames = false;
+    int64_t frames = 0;
+    std::string trace;       // "" for none, "-" for stdout
+    bool has_dump = false;
+    int64_t dump = 0;
+    std::string replay;      // replay to play back
+    bool help = false;
+};
+
+extern const char* const USAGE;
+
+// False with a one-line reason when the arguments are not of the forms in USAGE.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);

@@ -1,0 +1,127 @@
+// Replay file reading and writing.
+#include "shell/replay.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+const char* const REPLAY_FILE = "last_replay.txt";
+
+namespace {
+const char* const HEADER = "# vandrel replay ";
+
+bool ParseNumber(const char*& p, uint64_t max, uint64_t& value, int base = 10) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* start = p;
+    value = 0;
+    for (;; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9') {
+            digit = *p - '0';
+        } else if (base == 16 && *p >= 'a' && *p <= 'f') {
+            digit = *p - 'a' + 10;
+        } else {
+            break;
+        }
+        if (value > (max - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return false;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    return p > start;
+}
+
+bool AtLineEnd(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    return *p == '\0';
+}
+}  // namespace
+
+bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
+    replay = Replay();
+    size_t first_end = text.find('\n');
+    std::string first = text.substr(0, first_end);
+    if (first.compare(0, std::strlen(HEADER), HEADER) != 0) {
+        error = "not a vandrel replay (the first line must be '# vandrel replay 1 seed N')";
+        return false;
+    }
+    const char* p = first.c_str() + std::strlen(HEADER);
+    uint64_t format = 0, seed = 0;
+    if (!ParseNumber(p, 1000000, format)) {
+        error = "line 1: the replay format version is missing";
+        return false;
+    }
+    if (format != REPLAY_FORMAT) {
+        error = "replay format version " + std::to_string(format) + " is not supported (this game reads version " +
+                std::to_string(REPLAY_FORMAT) + ")";
+        return false;
+    }
+    while (*p == ' ') ++p;
+    if (std::strncmp(p, "seed", 4) != 0 || (p += 4, !ParseNumber(p, 4294967295u, seed)) || !AtLineEnd(p)) {
+        error = "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
+        return false;
+    }
+    replay.seed = static_cast<uint32_t>(seed);
+
+    if (!ParseKeyScript(text, replay.keys, error)) return false;
+
+    // The check and end lines are comments to a key script; read them here.
+    size_t start = first_end == std::string::npos ? text.size() : first_end + 1;
+    for (int line_no = 2; start < text.size(); ++line_no) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const char* q = line.c_str();
+        auto fail = [&](const char* why) {
+            error = "line " + std::to_string(line_no) + ": " + why;
+            return false;
+        };
+        uint64_t pass = 0, value = 0;
+        if (line.compare(0, 8, "# check ") == 0) {
+            q += 8;
+            if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !ParseNumber(q, UINT64_MAX, value, 16) || !AtLineEnd(q)) {
+                return fail("expected '# check PASS DIGEST'");
+            }
+            if (!replay.checks.empty() && static_cast<int64_t>(pass) <= replay.checks.back().pass) {
+                return fail("check passes must increase");
+            }
+            replay.checks.push_back({static_cast<int64_t>(pass), value});
+        } else if (line.compare(0, 6, "# end ") == 0) {
+            q += 6;
+            if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !AtLineEnd(q)) return fail("expected '# end PASSES'");
+            replay.passes = static_cast<int64_t>(pass);
+        }
+    }
+    return true;
+}
+
+void ReplayRecorder::RecordKeys(int64_t pass, KeySet keys) {
+    if (keys == last_keys_) return;
+    last_keys_ = keys;
+    std::string names = KeySetNames(keys);
+    body_ += std::to_string(pass);
+    if (!names.empty()) body_ += " " + names;
+    body_ += "\n";
+}
+
+void ReplayRecorder::RecordCheck(int64_t pass, uint64_t digest) {
+    char line[64];
+    std::snprintf(line, sizeof line, "# check %" PRId64 " %016" PRIx64 "\n", pass, digest);
+    body_ += line;
+}
+
+std::string ReplayRecorder::Text(uint32_t seed, int64_t passes) const {
+    return std::string(HEADER) + std::to_string(REPLAY_FORMAT) + " seed " + std::to_string(seed) + "\n" + body_ +
+           "# end " + std::to_string(passes) + "\n";
+}
+
+bool WriteReplayFile(const std::string& path, const std::string& text, std::string& error) {
+    std::string temp = path + ".tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr) ok = (std::fclose(file) == 0) && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return false;
+}

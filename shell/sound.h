@@ -1,0 +1,18 @@
+// The eight sounds: five stage tracks and three effects.
+#pragma once
+
+constexpr int SOUND_COUNT = 8;
+constexpr int MUSIC_COUNT = 5;
+constexpr int SOUND_KILL = 5;
+constexpr int SOUND_CLEAR = 6;
+constexpr int SOUND_HIT = 7;
+constexpr int SOUND_BUFFERS = 3;
+
+extern int sound_handles[SOUND_COUNT];
+extern const char* const sound_paths[SOUND_COUNT];
+
+void LoadSounds();
+// Stage s plays track s mod 5, once, from its start.
+void PlayMusic(int stage);
+void StopMusic(int stage);
+void PlayEffect(int sound);

@@ -1,0 +1,14 @@
+// Drawing helpers over the platform: boxes centred on a point, and formatted text.
+#pragma once
+
+#include <cstdint>
+
+// A box of half-width hw and half-height hh around (x, y); corners truncated toward zero.
+void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t color, bool fill);
+
+void DrawFormatText(int x, int y, uint32_t color, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+constexpr uint32_t COLOR_WHITE = 0xFFFFFF;
+constexpr uint32_t COLOR_YELLOW = 0xFFFF00;
+constexpr uint32_t PANEL_COLOR = 0x202020;

@@ -1,0 +1,87 @@
+// The play frame's layers, back to front: grid, enemies, particles, shots, ship, bullets, HUD.
+#include "view/scene.h"
+
+#include "enemy/enemy.h"
+#include "enemy/stage_table.h"
+#include "fire/bullet.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "shell/game.h"
+#include "shell/pacing.h"
+#include "view/draw.h"
+#include "view/particles.h"
+
+int grid_scroll;
+
+namespace {
+constexpr uint32_t GRID_COLOR = 0x303030;
+constexpr int GRID_STEP = 100;
+constexpr uint32_t ENEMY_FILL = 0x00FF00;
+constexpr uint32_t ENEMY_OUTLINE = 0x008000;
+constexpr uint32_t SHOT_FILL = 0x0000FF;
+constexpr uint32_t SHOT_OUTLINE = 0x000080;
+constexpr uint32_t SHIP_COLOR = 0xFF0000;
+constexpr uint32_t SHIP_INVINCIBLE_COLOR = 0x00FFFF;
+constexpr uint32_t BULLET_FILL = 0xFFFFFF;
+constexpr uint32_t BULLET_OUTLINE = 0x808080;
+constexpr int HUD_X = 420;
+}  // namespace
+
+void DrawScene() {
+    UpdateFpsMeter();
+    Plat().ClearScreen();
+    DrawGrid();
+    DrawEnemies();
+    DrawParticles();
+    DrawShots();
+    if (game_state != STATE_OVER) DrawPlayer();
+    DrawBullets();
+    DrawHud();
+}
+
+void DrawGrid() {
+    grid_scroll = (grid_scroll + 1) % GRID_STEP;
+    for (int x = 0; x < 400; x += GRID_STEP) Plat().DrawLine(x, 0, x, 600, GRID_COLOR);
+    for (int k = 0; k < 600; k += GRID_STEP) {
+        int y = k + grid_scroll;
+        Plat().DrawLine(0, y, 400, y, GRID_COLOR);
+    }
+}
+
+void DrawEnemies() {
+    for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
+        DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_FILL, true);
+        DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_OUTLINE, false);
+    }
+}
+
+void DrawShots() {
+    for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
+        DrawCenteredBox(s->x, s->y, 3, 9, SHOT_FILL, true);
+        DrawCenteredBox(s->x, s->y, 3, 9, SHOT_OUTLINE, false);
+    }
+}
+
+void DrawPlayer() {
+    uint32_t color = invincible_timer > 0 ? SHIP_INVINCIBLE_COLOR : SHIP_COLOR;
+    DrawCenteredBox(player_x, player_y, 15, 15, color, false);
+    DrawCenteredBox(player_x, player_y, 2, 2, color, true);
+}
+
+void DrawBullets() {
+    for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
+        DrawCenteredBox(b->x, b->y, 3, 3, BULLET_FILL, true);
+        DrawCenteredBox(b->x, b->y, 3, 3, BULLET_OUTLINE, false);
+    }
+}
+
+void DrawPanel() { Plat().DrawBox(400, 0, 800, 600, PANEL_COLOR, true); }
+
+void DrawHud() {
+    DrawPanel();
+    DrawFormatText(HUD_X, 20, COLOR_WHITE, "STAGE : %s", stage_names[stage_index]);
+    DrawFormatText(HUD_X, 80, COLOR_WHITE, "TIME : %d / %d", stage_frame, stage_length[stage_index]);
+    DrawFormatText(HUD_X, 140, COLOR_WHITE, "SCORE : %8d", score);
+    DrawFormatText(HUD_X, 200, COLOR_WHITE, "LEFT : %d", lives);
+}

@@ -1,0 +1,14 @@
+// Drawing of the play field, its objects and the HUD panel.
+#pragma once
+
+extern int grid_scroll;
+
+void DrawScene();
+void DrawGrid();
+void DrawEnemies();
+void DrawShots();
+void DrawPlayer();
+void DrawBullets();
+void DrawHud();
+// The panel on the right half, under the HUD and the menu.
+void DrawPanel();
