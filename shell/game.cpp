@@ -113,6 +113,8 @@ void MenuFrame() {
     PresentAndWait();
 }
 
+}  // namespace
+
 void RunFrame() {
     switch (game_state) {
         case STATE_PLAY: PlayFrame(); break;
@@ -123,7 +125,6 @@ void RunFrame() {
         default: break;
     }
 }
-}  // namespace
 
 void InitGame() {
     Plat().ClearScreen();

@@ -20,6 +20,8 @@ extern int stage_frame;
 extern int score;
 
 void InitGame();
+// One frame of the current state: what one pass of the main loop does before the T test.
+void RunFrame();
 // Runs until Escape, "QUIT" or the window closing; saves the best scores on the way out.
 void GameMain();
 void UpdateObjects();

@@ -1,0 +1,128 @@
+// Shared test support: temporary directories, the global reset and the headless game fixture.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "enemy/enemy.h"
+#include "fire/bullet.h"
+#include "fire/sub.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/keys.h"
+#include "shell/pacing.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "tests/game_fixture.h"
+#include "view/particles.h"
+#include "view/scene.h"
+
+TempDir::TempDir() {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) std::abort();
+    path_ = buffer.data();
+    if (chdir(path_.c_str()) != 0) std::abort();
+}
+
+TempDir::~TempDir() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::abort();
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary) << text;
+}
+
+std::string TempDir::Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+
+void ResetGameGlobals() {
+    ClearBullets();
+    ClearSubs();
+    ClearEnemies();
+    ClearShots();
+    particle_list.Clear();
+    game_state = 0;
+    stage_index = 0;
+    menu_cursor = 0;
+    stage_frame = 0;
+    score = 0;
+    player_x = 0;
+    player_y = 0;
+    shot_cooldown = 0;
+    lives = 0;
+    invincible_timer = 0;
+    grid_scroll = 0;
+    fps_count = 0;
+    fps_start_ms = 0;
+    fps_end_ms = 0;
+    fps_value = 0;
+    std::memset(key_prev, 0, sizeof key_prev);
+    std::memset(key_now, 0, sizeof key_now);
+    for (int& value : high_scores) value = 0;
+    for (int& handle : sound_handles) handle = 0;
+    SetHighScoreSaving(true);
+    ClearSeedOverride();
+}
+
+void GameTest::SetUp() {
+    ResetGameGlobals();
+    platform.SetRecording(true);
+    SetPlatform(&platform);
+}
+
+void GameTest::TearDown() {
+    SetPassHook(nullptr);
+    SetPlatform(nullptr);
+    ResetGameGlobals();
+}
+
+void GameTest::Run(const std::string& key_script, int64_t passes, uint32_t seed) {
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(key_script, script, error)) << error;
+    states.clear();
+    platform.ClearSoundCalls();
+    platform.SetPassCallback([this, script, passes](int64_t pass) mutable {
+        platform.ReleaseAllKeys();
+        KeySet keys = script.KeysAt(pass);
+        for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+            if (keys & (1u << i)) platform.SetKey(script_key_codes[i], true);
+        }
+        return pass < passes;
+    });
+    SetPassHook([this](int64_t pass) {
+        states.push_back({pass, game_state, stage_index, menu_cursor, stage_frame, score, lives, invincible_timer,
+                          player_x, player_y, enemy_list.Size(), bullet_list.Size(), shot_list.Size(),
+                          platform.FrameTexts()});
+    });
+    SetSeedOverride(seed);
+    GameMain();
+    SetPassHook(nullptr);
+}
+
+std::vector<std::string> GameTest::SoundLog() const {
+    std::vector<std::string> log;
+    for (const auto& call : platform.sound_calls()) {
+        if (call.op == HeadlessPlatform::SoundCall::PLAY) log.push_back("play " + std::to_string(call.handle));
+        if (call.op == HeadlessPlatform::SoundCall::STOP) log.push_back("stop " + std::to_string(call.handle));
+    }
+    return log;
+}
