@@ -1,9 +1,5 @@
 """The three sound effects: an enemy destroyed, a stage cleared and the ship hit."""
-from chip_synth import Bus, Wavetables, drop_tone, envelope, noise_burst, shaped
-
-
-def _hz(midi):
-    return 440.0 * 2 ** ((midi - 69) / 12)
+from chip_synth import Bus, Wavetables, drop_tone, envelope, midi_hz, noise_burst, shaped
 
 
 def _sweep(rate, start_hz, end_hz, seconds, steps_per_second=400):
@@ -13,13 +9,16 @@ def _sweep(rate, start_hz, end_hz, seconds, steps_per_second=400):
     return [(start_hz * (end_hz / start_hz) ** (i / count), step) for i in range(count)]
 
 
+def _voiced(tables, shape, glide, decay, sustain=0.0, release=0.01):
+    count = sum(n for _, n in glide)
+    return shaped(tables.tone(shape, glide), envelope(count, tables.rate, 0.002, decay, sustain, release))
+
+
 def kill_blip(rate):
     """A short falling chirp with a crunch of noise: heard many times a minute, so it stays small."""
     tables = Wavetables(rate)
-    glide = _sweep(rate, 1500, 180, 0.13)
-    count = sum(n for _, n in glide)
-    chirp = shaped(tables.tone('pulse25', glide), envelope(count, rate, 0.001, 0.05, 0.0, 0.01))
-    bus = Bus(count)
+    chirp = _voiced(tables, 'pulse25', _sweep(rate, 1500, 180, 0.13), decay=0.05)
+    bus = Bus(len(chirp))
     bus.mix(0, chirp, 0.6)
     bus.mix(0, noise_burst(rate, 0.07, 0.02, 12000), 0.35)
     return bus.samples
@@ -33,16 +32,14 @@ def clear_flourish(rate):
     tail = int(1.15 * rate)
     bus = Bus(note * len(run) + tail)
     for i, midi in enumerate(run):
-        tone = shaped(tables.tone('pulse25', [(_hz(midi), note * 2)]), envelope(note * 2, rate, 0.002, 0.08, 0.3))
+        tone = _voiced(tables, 'pulse25', [(midi_hz(midi), note * 2)], decay=0.08, sustain=0.3)
         bus.mix(i * note, tone, 0.35)
         bus.mix(i * note + note // 2, tone, 0.12)   # a short echo thickens the run
     start = note * len(run)
-    tick = tables.tick
-    chord = [(_hz((84, 88, 91)[j % 3]), tick) for j in range(tail // tick)]
-    ring = envelope(len(chord) * tick, rate, 0.003, 0.35, 0.0, 0.2)
-    bus.mix(start, shaped(tables.tone('pulse12', chord), ring), 0.3)
-    bus.mix(start, shaped(tables.tone('pulse50', [(_hz(96), tail)]), envelope(tail, rate, 0.003, 0.4, 0.0, 0.2)), 0.22)
-    bus.mix(start, shaped(tables.tone('tri', [(_hz(48), tail)]), envelope(tail, rate, 0.003, 0.3, 0.0, 0.2)), 0.5)
+    strum = [(midi_hz((84, 88, 91)[j % 3]), tables.tick) for j in range(tail // tables.tick)]
+    bus.mix(start, _voiced(tables, 'pulse12', strum, decay=0.35, release=0.2), 0.3)
+    bus.mix(start, _voiced(tables, 'pulse50', [(midi_hz(96), tail)], decay=0.4, release=0.2), 0.22)
+    bus.mix(start, _voiced(tables, 'tri', [(midi_hz(48), tail)], decay=0.3, release=0.2), 0.5)
     bus.mix(start, noise_burst(rate, 1.1, 0.3, rate), 0.12)
     return bus.samples
 
@@ -50,10 +47,8 @@ def clear_flourish(rate):
 def hit_explosion(rate):
     """A heavy blast: a crack, a falling thump and noise that darkens as it dies away."""
     tables = Wavetables(rate)
-    crack = _sweep(rate, 900, 90, 0.07)
-    count = sum(n for _, n in crack)
     bus = Bus(int(0.75 * rate))
-    bus.mix(0, shaped(tables.tone('pulse12', crack), envelope(count, rate, 0.001, 0.03, 0.0, 0.01)), 0.35)
+    bus.mix(0, _voiced(tables, 'pulse12', _sweep(rate, 900, 90, 0.07), decay=0.03), 0.35)
     bus.mix(0, drop_tone(rate, 0.5, 150, 32, 0.07, 0.16), 0.9)
     bus.mix(0, noise_burst(rate, 0.75, 0.17, 9000, end_clock=500), 0.7)
     return bus.samples

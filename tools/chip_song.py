@@ -3,7 +3,7 @@ import math
 import random
 from collections import namedtuple
 
-from chip_synth import Bus, Wavetables, drop_tone, envelope, layer, noise_burst, shaped
+from chip_synth import Bus, Wavetables, drop_tone, envelope, layer, midi_hz, noise_burst, shaped
 
 NOTE_CLASSES = {'C': 0, 'D': 2, 'E': 4, 'F': 5, 'G': 7, 'A': 9, 'B': 11}
 SCALES = {
@@ -64,6 +64,11 @@ Voice = namedtuple('Voice', 'shape gain attack decay sustain release gate',
                    defaults=(0.003, 0.3, 0.6, 0.02, 0.9))
 Section = namedtuple('Section', 'bars chords theme bass arp drums lead octave harmony transpose',
                      defaults=(None, 'eighths', 'none', 'rock', None, 0, False, 0))
+# A song's lead, harmony, bass and arp are Voices. swing delays every second step by that share of a
+# step; slide scoops the lead into long notes; detune (cents) doubles the lead slightly sharp; echo is
+# the lead's echo delay in steps; vibrato is its depth in cents. bass_low and arp_low are the lowest
+# MIDI notes of those voices' chord roots; center, low and high bound the tune in scale degrees above
+# the tonic.
 Song = namedtuple('Song', 'name seconds bpm tonic scale seed themes sections lead harmony bass arp '
                   'swing slide detune echo vibrato bass_low arp_low center low high',
                   defaults=(0.0, False, 0, 3, 12, 33, 60, 7, 1, 12))
@@ -191,6 +196,7 @@ def realize(song, theme, chart, key):
             chord = chord_at(bar_chords, start)
             pcs = key.fit(chord)
             wanted = degree + step
+            # Turning back at the edges of the range, or when far from the centre, keeps the tune singable.
             drifting = abs(wanted - song.center) > 5 and (wanted - song.center) * step > 0
             if wanted > song.high or wanted < song.low or drifting:
                 wanted = degree - step
@@ -209,6 +215,7 @@ def realize(song, theme, chart, key):
 
 
 def drum_kit(rate):
+    """Kick, snare, closed and open hat, crash and tom: rendered once, then mixed in at every hit."""
     return {
         'k': layer((drop_tone(rate, 0.3, 170, 46, 0.03, 0.12), 1.0), (noise_burst(rate, 0.01, 0.003, rate), 0.4)),
         's': layer((noise_burst(rate, 0.22, 0.07, 11000), 0.8), (drop_tone(rate, 0.12, 240, 170, 0.03, 0.05), 0.5)),
@@ -227,9 +234,8 @@ class Renderer:
         self.rate = rate
         self.tables = Wavetables(rate)
         self.step_samples = rate * 60 / (song.bpm * 4)
-        steps = 16 * sum(section.bars for section in song.sections)
-        self.end_step = steps
-        self.bus = Bus(self.at(steps) + int(ENDING_SECONDS * rate))
+        self.end_step = 16 * sum(section.bars for section in song.sections)
+        self.bus = Bus(self.at(self.end_step) + int(ENDING_SECONDS * rate))
         self.kit = drum_kit(rate)
 
     def at(self, step):
@@ -250,7 +256,7 @@ class Renderer:
     def sung(self, midi, count, slide):
         """A lead glide: an optional scoop up from a semitone below, then a late, stepped vibrato."""
         tick = self.tables.tick
-        freq = 440.0 * 2 ** ((midi - 69) / 12)
+        freq = midi_hz(midi)
         glide = []
         done = 0
         while done < count:
@@ -272,9 +278,10 @@ class Renderer:
             count = self.length(length, voice)
             midi = key.midi(degree, pcs) + 12 * section.octave
             slide = self.song.slide and length >= 3
-            self.play(voice, start, self.sung(midi, count, slide), echo=True)
-            if self.song.detune:
-                detuned = [(f * 2 ** (self.song.detune / 1200), n) for f, n in self.sung(midi, count, slide)]
+            glide = self.sung(midi, count, slide)
+            self.play(voice, start, glide, echo=True)
+            if self.song.detune:   # a thin double, a little sharp, that beats against the lead
+                detuned = [(f * 2 ** (self.song.detune / 1200), n) for f, n in glide]
                 self.play(voice._replace(shape='pulse12'), start, detuned, gain=0.5)
             if section.harmony:
                 self.play(self.song.harmony, start, self.sung(key.midi(degree - 2, pcs), count, False))
@@ -291,27 +298,30 @@ class Renderer:
                 if midi is None:   # a semitone under the next root, or over it when that is closer
                     target = following.tone(0, self.song.bass_low)
                     midi = target - 1 if target > root else target + 1
-                freq = 440.0 * 2 ** ((midi - 69) / 12)
                 count = self.length(length, voice)
-                self.play(voice, self.at(origin + b * 16 + start), [(freq, count)])
+                self.play(voice, self.at(origin + b * 16 + start), [(midi_hz(midi), count)])
+
+    def strummed(self, tones, count):
+        """A chord as one voice: its tones in turn, one per tick, the classic chip arpeggio."""
+        tick = self.tables.tick
+        return [(midi_hz(tones[j % len(tones)]), min(tick, count - j * tick))
+                for j in range((count + tick - 1) // tick)]
 
     def arp(self, section, chart, origin):
         if section.arp == 'none':
             return
         voice = self.song.arp
         order, every = ARPEGGIOS[section.arp]
-        tick = self.tables.tick
         for b, bar_chords in enumerate(chart):
             for i, start in enumerate(range(0, 16, every)):
                 chord = chord_at(bar_chords, start)
                 count = self.length(every, voice)
                 if order is None:
-                    tones = [chord.tone(k, self.song.arp_low) for k in range(len(chord.intervals))]
-                    glide = [(440.0 * 2 ** ((tones[j % len(tones)] - 69) / 12), min(tick, count - j * tick))
-                             for j in range((count + tick - 1) // tick)]
+                    glide = self.strummed([chord.tone(k, self.song.arp_low) for k in range(len(chord.intervals))],
+                                          count)
                 else:
                     midi = chord.tone(order[(b * 16 // every + i) % len(order)], self.song.arp_low)
-                    glide = [(440.0 * 2 ** ((midi - 69) / 12), count)]
+                    glide = [(midi_hz(midi), count)]
                 self.play(voice, self.at(origin + b * 16 + start), glide)
 
     def drums(self, section, origin):
@@ -343,22 +353,19 @@ class Renderer:
         count = int((ENDING_SECONDS - 0.2) * self.rate)
         ring = dict(decay=0.7, sustain=0.0, release=0.15)
         self.play(self.song.lead._replace(**ring), start, self.sung(key.tonic + 12 * section.octave, count, False))
-        self.play(self.song.bass._replace(**ring), start,
-                  [(440.0 * 2 ** ((chord.tone(0, self.song.bass_low) - 69) / 12), count)])
-        tones = [chord.tone(k, self.song.arp_low) for k in range(3)]
-        tick = self.tables.tick
+        self.play(self.song.bass._replace(**ring), start, [(midi_hz(chord.tone(0, self.song.bass_low)), count)])
         self.play(self.song.arp._replace(**ring), start,
-                  [(440.0 * 2 ** ((tones[j % 3] - 69) / 12), tick) for j in range(count // tick)])
+                  self.strummed([chord.tone(k, self.song.arp_low) for k in range(3)], count))
         self.hit('c', self.end_step, 1.3)
         self.hit('k', self.end_step, 1.0)
 
     def render(self):
-        rng_of = {name: random.Random(f'{self.song.seed}:{name}') for name in self.song.themes}
         needed = {}
         for section in self.song.sections:
             if section.theme:
                 needed[section.theme] = max(needed.get(section.theme, 0), section.bars)
-        themes = {name: compose_theme(rng_of[name], density, needed.get(name, 8))
+        # A generator per theme, so that editing one theme leaves the others as they were.
+        themes = {name: compose_theme(random.Random(f'{self.song.seed}:{name}'), density, needed.get(name, 8))
                   for name, density in self.song.themes.items()}
         origin = 0
         for section in self.song.sections:

@@ -12,6 +12,10 @@ MAX_HARMONICS = 96
 ENV_BLOCK = 64        # samples per envelope step
 
 
+def midi_hz(note):
+    return 440.0 * 2 ** ((note - 69) / 12)
+
+
 class Wavetables:
     """Runs of whole cycles per shape and pitch, so that a held tone is a tiled copy."""
 
