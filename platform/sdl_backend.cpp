@@ -1,0 +1,161 @@
+// The SDL2 platform: start-up and shutdown, the message pump, the clock, and forwarding of
+// drawing, keys and sound to their parts.
+#include "platform/sdl_backend.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/sdl_driver_rules.h"
+
+namespace {
+
+constexpr const char* kTitle = "Vandrel Ver.200";
+
+// Sleep(0) is the frame wait's poll: short enough to hit the 17 ms mark, long enough to idle.
+constexpr std::chrono::microseconds kPollInterval{250};
+
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F11) {
+        return true;
+    }
+    return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+}  // namespace
+
+bool SdlBackend::Init() {
+    Shutdown();
+    const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without X11 or Wayland SDL quietly picks its offscreen driver and the game would run unseen.
+    if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver(), chosen_driver != nullptr && *chosen_driver != '\0')) {
+        std::fprintf(stderr, "vandrel: no display (set DISPLAY or WAYLAND_DISPLAY)\n");
+        SDL_Quit();
+        return false;
+    }
+    started_ = true;
+    if (!window_.Open(kTitle)) {
+        Shutdown();
+        return false;
+    }
+    quit_ = false;
+    minimized_ = false;
+    focused_ = true;
+    screen_.Clear();
+    font_.Load();
+    // Controllers and sound are extras: the game runs on without them.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sound_.Open();
+    return true;
+}
+
+void SdlBackend::Shutdown() {
+    if (!started_) {
+        return;
+    }
+    sound_.Close();
+    input_.Close();
+    font_.Unload();
+    window_.Close();
+    SDL_Quit();
+    started_ = false;
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != window_.Id()) {
+                break;
+            }
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimized_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0 && IsFullscreenKey(event.key)) {
+                window_.ToggleFullscreen();
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            input_.HandleEvent(event);
+            break;
+        default:
+            break;
+    }
+}
+
+int SdlBackend::ProcessMessage() {
+    if (!started_) {
+        return -1;
+    }
+    SDL_Event event;
+    while (!quit_ && SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+    // A minimised or background window stops the game: wait here without spinning.
+    while (!quit_ && !Active()) {
+        if (SDL_WaitEvent(&event) == 0) {
+            break;
+        }
+        HandleEvent(event);
+    }
+    return quit_ ? -1 : 0;
+}
+
+int SdlBackend::Clock() { return static_cast<int>(SDL_GetTicks64() & CLOCK_MASK); }
+
+void SdlBackend::Sleep(int ms) {
+    if (ms > 0) {
+        SDL_Delay(static_cast<Uint32>(ms));
+    } else {
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+void SdlBackend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) { input_.Read(keys); }
+
+void SdlBackend::ClearScreen() { screen_.Clear(); }
+
+void SdlBackend::DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) {
+    screen_.DrawBox(x1, y1, x2, y2, color, fill);
+}
+
+void SdlBackend::DrawLine(int x1, int y1, int x2, int y2, uint32_t color) {
+    screen_.DrawLine(x1, y1, x2, y2, color);
+}
+
+void SdlBackend::DrawText(int x, int y, uint32_t color, const char* text) { font_.Draw(screen_, x, y, color, text); }
+
+void SdlBackend::Present() { window_.Present(screen_); }
+
+int SdlBackend::LoadSound(const char* path, int buffers) { return sound_.Load(path, buffers); }
+
+void SdlBackend::PlaySound(int handle) { sound_.Play(handle); }
+
+void SdlBackend::StopSound(int handle) { sound_.Stop(handle); }

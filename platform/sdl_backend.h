@@ -1,0 +1,49 @@
+// The platform on SDL2: window, software back buffer, text, keys, controllers, clock and sound.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framebuffer.h"
+#include "platform/platform.h"
+#include "platform/sdl_font.h"
+#include "platform/sdl_input.h"
+#include "platform/sdl_sound.h"
+#include "platform/sdl_window.h"
+
+class SdlBackend final : public Platform {
+public:
+    ~SdlBackend() override { Shutdown(); }
+
+    bool Init() override;
+    void Shutdown() override;
+    int ProcessMessage() override;
+    int Clock() override;
+    void Sleep(int ms) override;
+    void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override;
+    void ClearScreen() override;
+    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override;
+    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override;
+    void DrawText(int x, int y, uint32_t color, const char* text) override;
+    void Present() override;
+    int LoadSound(const char* path, int buffers) override;
+    void PlaySound(int handle) override;
+    void StopSound(int handle) override;
+
+    // For tests: the back buffer and the SDL objects behind the window.
+    const Framebuffer& Screen() const { return screen_; }
+    const SdlWindow& Window() const { return window_; }
+
+private:
+    void HandleEvent(const SDL_Event& event);
+    bool Active() const { return !minimized_ && focused_; }
+
+    bool started_ = false;
+    bool quit_ = false;
+    bool minimized_ = false;
+    bool focused_ = true;
+    Framebuffer screen_;
+    SdlWindow window_;
+    GlyphFont font_;
+    SdlInput input_;
+    SdlSound sound_;
+};

@@ -1,0 +1,102 @@
+// Loading of the glyph cache through SDL_ttf; the TrueType font is closed once the masks are made.
+#include "platform/sdl_font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// 13 points at 72 dpi gives DejaVu Sans Mono a 16-pixel line and 8-pixel characters.
+constexpr int kPointSize = 13;
+
+}  // namespace
+
+const char* const FONT_PATHS[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/TTF/DejaVuSansMono.ttf",
+    "/usr/share/fonts/dejavu-sans-mono-fonts/DejaVuSansMono.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSansMono.ttf",
+    "/usr/local/share/fonts/DejaVuSansMono.ttf",
+    nullptr,
+};
+
+bool GlyphFont::Load(const char* const* paths) {
+    Unload();
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "vandrel: no text: cannot start the font renderer: %s\n", TTF_GetError());
+        return false;
+    }
+    TTF_Font* font = nullptr;
+    for (const char* const* path = paths; *path != nullptr && font == nullptr; ++path) {
+        font = TTF_OpenFont(*path, kPointSize);
+    }
+    if (font == nullptr) {
+        std::fprintf(stderr, "vandrel: no text: DejaVu Sans Mono not found (install fonts-dejavu-core)\n");
+        TTF_Quit();
+        return false;
+    }
+    line_height_ = TTF_FontHeight(font);
+    const SDL_Color white = {255, 255, 255, 255};
+    for (char c = kFirstChar; c <= kLastChar; ++c) {
+        Glyph& glyph = glyphs_[c - kFirstChar];
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+        if (TTF_GlyphMetrics(font, static_cast<Uint16>(c), &min_x, &max_x, &min_y, &max_y, &advance) == 0) {
+            advance_ = std::max(advance_, advance);
+        }
+        SDL_Surface* surface = TTF_RenderGlyph_Blended(font, static_cast<Uint16>(c), white);
+        if (surface == nullptr) {
+            continue;
+        }
+        if (surface->format->BytesPerPixel != 4) {
+            SDL_FreeSurface(surface);
+            continue;
+        }
+        // SDL_ttf starts the rendered box at the glyph's left bearing when that is negative.
+        glyph.offset_x = std::min(min_x, 0);
+        glyph.width = surface->w;
+        glyph.height = surface->h;
+        glyph.mask.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        SDL_LockSurface(surface);
+        const SDL_PixelFormat* format = surface->format;
+        for (int row = 0; row < surface->h; ++row) {
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              row * surface->pitch);
+            for (int col = 0; col < surface->w; ++col) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(src[col], format, &r, &g, &b, &a);
+                glyph.mask[row * surface->w + col] = a;
+            }
+        }
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+    loaded_ = true;
+    return true;
+}
+
+void GlyphFont::Unload() {
+    loaded_ = false;
+    line_height_ = 0;
+    advance_ = 0;
+    glyphs_ = {};
+}
+
+void GlyphFont::Draw(Framebuffer& target, int x, int y, uint32_t color, const char* text) const {
+    if (!loaded_ || text == nullptr) {
+        return;
+    }
+    for (const char* p = text; *p != '\0'; ++p, x += advance_) {
+        if (*p < kFirstChar || *p > kLastChar) {
+            continue;
+        }
+        const Glyph& glyph = glyphs_[*p - kFirstChar];
+        if (!glyph.mask.empty()) {
+            target.BlendMask(x + glyph.offset_x, y, glyph.mask.data(), glyph.width, glyph.height, color);
+        }
+    }
+}

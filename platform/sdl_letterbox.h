@@ -1,0 +1,13 @@
+// Where the 800 x 600 picture goes in a window of any size: centred, aspect kept, black bars around.
+#pragma once
+
+struct LetterboxRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The largest integer scale that fits keeps every pixel square and sharp; only a window
+// smaller than the picture gets the largest fractional fit. An empty window gets an empty rect.
+LetterboxRect ComputeLetterbox(int window_width, int window_height);

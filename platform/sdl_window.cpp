@@ -1,0 +1,111 @@
+// Window creation, the choice of renderer and the presentation of a frame.
+#include "platform/sdl_window.h"
+
+#include <SDL_opengl.h>
+
+#include <cstdio>
+
+#include "platform/sdl_driver_rules.h"
+#include "platform/sdl_letterbox.h"
+
+namespace {
+
+// Only for the GL_RENDERER string; the renderer's context is current right after its creation.
+using GetStringFunction = const GLubyte*(APIENTRY*)(GLenum);
+
+bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    auto get_string = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) {
+        return false;
+    }
+    return IsSoftwareGlRenderer(reinterpret_cast<const char*>(get_string(GL_RENDERER)));
+}
+
+// Each frame is one texture upload and one copy, so any renderer keeps up; what matters is
+// the cost of those two steps. A real GPU does them best. A CPU-emulated GL (llvmpipe, as under
+// Xvfb or in a VM) is slower than SDL's software renderer, provided that one writes straight to
+// the X11 window (shared memory) instead of going back through GL for its window surface,
+// hence the framebuffer-acceleration hint. Both hints keep a value the user set in the
+// environment: SDL_RENDER_DRIVER then decides alone.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+        return SDL_CreateRenderer(window, -1, 0);
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer != nullptr && !RunsOnSoftwareGl(renderer)) {
+        return renderer;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool SdlWindow::Open(const char* title) {
+    Close();
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Framebuffer::kWidth,
+                               Framebuffer::kHeight, SDL_WINDOW_RESIZABLE);
+    if (window_ != nullptr) {
+        renderer_ = CreateRenderer(window_);
+    }
+    if (renderer_ != nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     Framebuffer::kWidth, Framebuffer::kHeight);
+    }
+    if (texture_ == nullptr) {
+        std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    id_ = SDL_GetWindowID(window_);
+    return true;
+}
+
+void SdlWindow::Close() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    id_ = 0;
+}
+
+void SdlWindow::Present(const Framebuffer& picture) {
+    if (texture_ == nullptr) {
+        return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture.Pixels(), Framebuffer::kWidth * sizeof(uint32_t));
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const LetterboxRect box = ComputeLetterbox(width, height);
+    const SDL_Rect target = {box.x, box.y, box.width, box.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (window_ == nullptr) {
+        return;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
