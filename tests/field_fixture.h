@@ -1,0 +1,127 @@
+// Fixture for tests of the field's objects: empty lists, known globals, a recording headless platform.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "enemy/enemy.h"
+#include "fire/bullet.h"
+#include "fire/sub.h"
+#include "platform/headless.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/keys.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "view/particles.h"
+
+namespace field_test {
+
+// Fires nothing whatever the enemy's count, so movement can be watched on its own.
+constexpr int SILENT_PATTERN = 99;
+constexpr uint32_t TEST_SEED = 20240611u;
+// Distinct from the indexes, so a recorded call names the sound it was made for.
+constexpr int HANDLE_BASE = 100;
+
+inline void ClearField() {
+    ClearBullets();
+    ClearSubs();
+    ClearEnemies();
+    ClearShots();
+    particle_list.Clear();
+}
+
+template <typename T>
+std::vector<T*> ListItems(const ObjectList<T>& list) {
+    std::vector<T*> items;
+    for (T* object = list.head; object != nullptr; object = object->next) items.push_back(object);
+    return items;
+}
+
+// Head first; checks that every link agrees with its neighbour.
+template <typename T>
+bool LinksConsistent(const ObjectList<T>& list) {
+    if (list.head != nullptr && list.head->prev != nullptr) return false;
+    for (T* object = list.head; object != nullptr; object = object->next) {
+        if (object->next != nullptr && object->next->prev != object) return false;
+    }
+    return true;
+}
+
+class FieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A game over takes a record, and taking one writes savedata.dat into the working directory.
+        previous_dir_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-field-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        temp_dir_ = name.data();
+        std::filesystem::current_path(temp_dir_);
+
+        ClearField();
+        game_state = STATE_PLAY;
+        stage_index = 0;
+        menu_cursor = 0;
+        stage_frame = 0;
+        score = 0;
+        ResetPlayer();
+        std::memset(key_prev, 0, sizeof key_prev);
+        std::memset(key_now, 0, sizeof key_now);
+        for (int& value : high_scores) value = 0;
+        for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = HANDLE_BASE + i;
+        SetHighScoreSaving(true);
+        InitRandom(TEST_SEED);
+        platform_.SetRecording(true);
+        SetPlatform(&platform_);
+    }
+
+    void TearDown() override {
+        ClearField();
+        SetPlatform(nullptr);
+        if (!previous_dir_.empty()) std::filesystem::current_path(previous_dir_);
+        std::error_code ignored;
+        if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, ignored);
+    }
+
+    // Sound calls as "play N" / "stop N", N the index into sound_handles.
+    std::vector<std::string> SoundLog() const {
+        std::vector<std::string> log;
+        for (const auto& call : platform_.sound_calls()) {
+            std::string index = std::to_string(call.handle - HANDLE_BASE);
+            if (call.op == HeadlessPlatform::SoundCall::PLAY) log.push_back("play " + index);
+            if (call.op == HeadlessPlatform::SoundCall::STOP) log.push_back("stop " + index);
+        }
+        return log;
+    }
+
+    // The boxes drawn by fn, in order.
+    template <typename Fn>
+    std::vector<HeadlessPlatform::DrawCall> BoxesDrawnBy(Fn fn) {
+        platform_.ClearScreen();
+        fn();
+        std::vector<HeadlessPlatform::DrawCall> boxes;
+        for (const auto& call : platform_.frame_calls()) {
+            if (call.kind == HeadlessPlatform::DrawCall::BOX) boxes.push_back(call);
+        }
+        return boxes;
+    }
+
+    HeadlessPlatform platform_;
+
+private:
+    std::filesystem::path previous_dir_;
+    std::filesystem::path temp_dir_;
+};
+
+}  // namespace field_test
