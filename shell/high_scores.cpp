@@ -1,12 +1,13 @@
 // High-score file: lenient reading, atomic writing, and never losing a record or an old file.
 #include "shell/high_scores.h"
 
+#include "shell/atomic_file.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 int high_scores[STAGE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
@@ -33,23 +34,6 @@ bool ReadFile(const char* path, std::string& text, int& error) {
     error = std::ferror(file) ? EIO : 0;
     std::fclose(file);
     return error == 0;
-}
-
-// Writes text to path via path.tmp and a rename; false with errno set on failure.
-bool WriteFileAtomically(const char* path, const std::string& text) {
-    std::string temp = std::string(path) + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (fsync(fileno(file)) == 0) && ok;
-    int saved_errno = errno;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path) == 0) return true;
-    saved_errno = errno != 0 ? errno : saved_errno;
-    std::remove(temp.c_str());
-    errno = saved_errno;
-    return false;
 }
 
 void ReportSaveError(const char* what) {

@@ -1,6 +1,8 @@
 // Replay file reading and writing.
 #include "shell/replay.h"
 
+#include "shell/atomic_file.h"
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -116,12 +118,7 @@ std::string ReplayRecorder::Text(uint32_t seed, int64_t passes) const {
 }
 
 bool WriteReplayFile(const std::string& path, const std::string& text, std::string& error) {
-    std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr) ok = (std::fclose(file) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (WriteFileAtomically(path, text)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
     return false;
 }
