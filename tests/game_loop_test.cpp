@@ -90,6 +90,7 @@ TEST_F(GameTest, HeldPPausesExactlyOnceAndNothingMovesWhilePaused) {
     }
     EXPECT_EQ(states[25].game_state, STATE_PLAY);
     EXPECT_EQ(states[26].stage_frame, states[25].stage_frame + 1);
+    EXPECT_EQ(SoundLog(), std::vector<std::string>{"play 0"});  // the music plays on under PAUSE
 }
 
 TEST_F(GameTest, EscapeEndsFromEveryStateAndSavesTheScores) {
