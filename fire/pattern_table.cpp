@@ -25,21 +25,16 @@ constexpr FirePattern fire_pattern_table[FIRE_PATTERN_TABLE_SIZE] = {
 };
 
 namespace {
-// A short initializer list would leave null entries at the end instead of failing to compile.
-constexpr bool TableIsFull() {
-    for (FirePattern entry : fire_pattern_table) {
-        if (entry == nullptr) return false;
-    }
-    return true;
-}
-
-constexpr bool CatalogueEndsAtItsLastPattern() {
+// Patterns first, then only FireNothing up to the last entry: a short initializer list would leave
+// null entries at the end, and a missing or extra pattern shifts FireNothing to the wrong place.
+// Only FireNothing, defined here, is compared: the sanitizer build cannot compare the addresses of
+// functions defined elsewhere in a constant expression.
+constexpr bool CatalogueThenNothing() {
     for (int n = 0; n < FIRE_PATTERN_TABLE_SIZE; ++n) {
         if ((fire_pattern_table[n] == FireNothing) != (n >= FIRE_PATTERN_COUNT)) return false;
     }
     return true;
 }
 
-static_assert(TableIsFull(), "every entry of the fire pattern table must be filled");
-static_assert(CatalogueEndsAtItsLastPattern(), "patterns 0 ... 80, then only entries that fire nothing");
+static_assert(CatalogueThenNothing(), "patterns 0 ... 80, then entries that fire nothing to the end");
 }  // namespace
