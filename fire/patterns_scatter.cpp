@@ -5,7 +5,7 @@
 
 namespace {
 // The angle is drawn before the speed. Both go through locals: the order in which the arguments of
-// one call are evaluated is unspecified.
+// one call are evaluated is not fixed.
 void FireRandomSpeedWithin15(const ENEMY_BODY& enemy, double aim, double slowest, double speed_span) {
     double angle = aim - RandomOffset(DEG_30, DEG_15);
     double speed = slowest + speed_span * RandUnit();

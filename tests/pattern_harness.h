@@ -136,8 +136,8 @@ inline std::vector<Firing> FireOverLife(int pattern, const Scene& scene, uint32_
     return firings;
 }
 
-// A model of one pattern written from the design: what a call at `count` creates, drawing its
-// random numbers with RandUnit() in the stated order.
+// A model of one pattern, written out apart from the catalogue's code: what a call at `count`
+// creates, drawing its random numbers with RandUnit() in the stated order.
 using Model = std::function<std::vector<Made>(int count, const Scene& scene)>;
 
 inline std::vector<Firing> ModelOverLife(const Model& model, const Scene& scene, uint32_t seed = SEED) {
@@ -182,7 +182,7 @@ inline void ExpectSameFirings(const std::vector<Firing>& actual, const std::vect
     }
 }
 
-// Schedules as the design writes them, listed out: `from`, `from + step`, ... below `to_exclusive`.
+// Schedules listed out as the pattern rows write them: `from`, `from + step`, ... below `to_exclusive`.
 inline std::vector<int> Steps(int from, int to_exclusive, int step) {
     std::vector<int> counts;
     for (int c = from; c < to_exclusive; c += step) counts.push_back(c);
@@ -198,7 +198,7 @@ inline bool In(int count, const std::vector<int>& counts) {
     return std::find(counts.begin(), counts.end(), count) != counts.end();
 }
 
-// What the constructors create, in the design's terms.
+// What each constructor creates, one record per object.
 inline Made Normal(double x, double y, double speed, double angle) {
     return {false, BULLET_CLASS_NORMAL, x, y, speed, angle};
 }
@@ -254,7 +254,9 @@ struct PatternCase {
     Scene scene = STANDARD_SCENE;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const PatternCase& c) { return os << "pattern " << c.pattern; }
+inline std::ostream& operator<<(std::ostream& os, const PatternCase& c) {
+    return os << "pattern " << c.pattern;
+}
 
 inline std::string CaseName(const testing::TestParamInfo<PatternCase>& info) {
     return "Pattern" + std::to_string(info.param.pattern);

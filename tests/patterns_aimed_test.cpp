@@ -26,9 +26,16 @@ const PatternCase AIMED_CASES[] = {
     {10,
      [](int count, const Scene& s) -> std::vector<Made> {
          const std::map<int, double> speeds = {
-             {30, 2}, {34, 2.4000000953674316}, {38, 2.799999952316284}, {42, 3.200000047683716},
-             {46, 3.5999999046325684}, {90, 2}, {94, 2.4000000953674316}, {98, 2.799999952316284},
-             {102, 3.200000047683716}, {106, 3.5999999046325684},
+             {30, 2},
+             {34, 2.4000000953674316},
+             {38, 2.799999952316284},
+             {42, 3.200000047683716},
+             {46, 3.5999999046325684},
+             {90, 2},
+             {94, 2.4000000953674316},
+             {98, 2.799999952316284},
+             {102, 3.200000047683716},
+             {106, 3.5999999046325684},
          };
          auto it = speeds.find(count);
          if (it == speeds.end()) return {};
@@ -90,7 +97,8 @@ const PatternCase AIMED_CASES[] = {
          std::vector<Made> out;
          for (int k : {-30, -10, 10, 30}) {
              for (int i = 0; i <= 5; ++i) {
-                 out.push_back(Normal(s.x, s.y, 3 + i * 0.4000000059604645, s.Aim() + ((k / 360.0) * 2) * PI));
+                 out.push_back(
+                     Normal(s.x, s.y, 3 + i * 0.4000000059604645, s.Aim() + ((k / 360.0) * 2) * PI));
              }
          }
          return out;
@@ -122,7 +130,7 @@ const PatternCase AIMED_CASES[] = {
      }},
 };
 
-TEST_P(AimedPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(AimedPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, AimedPattern, testing::ValuesIn(AIMED_CASES), CaseName);
 

@@ -28,19 +28,22 @@ const PatternCase CHANGING_CASES[] = {
      [](int count, const Scene& s) -> std::vector<Made> {
          if (!In(count, EVERY_30)) return {};
          std::vector<Made> out;
-         for (int i = 0; i <= 15; ++i) out.push_back(Stall(s.x, s.y, 7, ((i * 22.5) / 360 * 2) * PI + s.Aim()));
+         for (int i = 0; i <= 15; ++i)
+             out.push_back(Stall(s.x, s.y, 7, ((i * 22.5) / 360 * 2) * PI + s.Aim()));
          return out;
      }},
     {60,
      [](int count, const Scene& s) -> std::vector<Made> {
          if (!In(count, Steps(30, 91, 2))) return {};
          double angle = count * PI / 30;
-         return {Curve(s.x, s.y, 2, angle, 0.26179933333333333), Curve(s.x, s.y, 2, angle, -0.26179933333333333)};
+         return {Curve(s.x, s.y, 2, angle, 0.26179933333333333),
+                 Curve(s.x, s.y, 2, angle, -0.26179933333333333)};
      }},
     {61,
      [](int count, const Scene& s) -> std::vector<Made> {
          if (!In(count, Steps(30, 150, 5))) return {};
-         return {Bending(s, 0.26179933333333333, 0.5235986666666667, -0.26179933333333333, -0.5235986666666667)};
+         return {
+             Bending(s, 0.26179933333333333, 0.5235986666666667, -0.26179933333333333, -0.5235986666666667)};
      }},
     {62,
      [](int count, const Scene& s) -> std::vector<Made> {
@@ -64,7 +67,7 @@ const PatternCase CHANGING_CASES[] = {
      }},
 };
 
-TEST_P(ChangingPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(ChangingPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ChangingPattern, testing::ValuesIn(CHANGING_CASES), CaseName);
 

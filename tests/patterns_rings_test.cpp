@@ -100,7 +100,7 @@ const PatternCase RING_CASES[] = {
      }},
 };
 
-TEST_P(RingPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(RingPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RingPattern, testing::ValuesIn(RING_CASES), CaseName);
 
@@ -117,7 +117,8 @@ std::vector<double> AnglesOf(const std::vector<Made>& made) {
 
 void ExpectAngles(const std::vector<Made>& made, const std::vector<double>& degrees) {
     ASSERT_EQ(made.size(), degrees.size());
-    for (size_t i = 0; i < made.size(); ++i) EXPECT_DOUBLE_EQ(made[i].angle, Deg(degrees[i])) << "bullet " << i;
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_DOUBLE_EQ(made[i].angle, Deg(degrees[i])) << "bullet " << i;
 }
 
 TEST_F(RingEdges, Pattern7SpiralStartsPointingRightAndTurnsTwelveDegreesAFrame) {

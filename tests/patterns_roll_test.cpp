@@ -39,7 +39,8 @@ const PatternCase ROLL_CASES[] = {
          if (!In(count, {30, 90, 150})) return {};
          double b = RandUnit() * 360;
          std::vector<Made> out;
-         for (int k : {0, 60, 120, 180, 240, 300}) AddRollRing(out, 2, s.x, s.y, 2, ((k + b) / 360 * 2) * PI, 15);
+         for (int k : {0, 60, 120, 180, 240, 300})
+             AddRollRing(out, 2, s.x, s.y, 2, ((k + b) / 360 * 2) * PI, 15);
          return out;
      }},
     {37,
@@ -90,7 +91,7 @@ const PatternCase ROLL_CASES[] = {
      }},
 };
 
-TEST_P(RollPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(RollPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RollPattern, testing::ValuesIn(ROLL_CASES), CaseName);
 
@@ -114,8 +115,10 @@ TEST_F(RollEdges, Pattern39MakesThreeAroundOneCentreAndTwoAroundTheOther) {
     EXPECT_EQ(CountsOf(firings), (std::vector<int>{30, 45, 90, 105}));
     for (const Firing& f : firings) {
         ASSERT_EQ(f.made.size(), 5u);
-        for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(f.made[i].angle, STANDARD_SCENE.Aim() + 0.34906577777777775);
-        for (int i = 3; i < 5; ++i) EXPECT_DOUBLE_EQ(f.made[i].angle, STANDARD_SCENE.Aim() - 0.34906577777777775);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(f.made[i].angle, STANDARD_SCENE.Aim() + 0.34906577777777775);
+        for (int i = 3; i < 5; ++i)
+            EXPECT_DOUBLE_EQ(f.made[i].angle, STANDARD_SCENE.Aim() - 0.34906577777777775);
         EXPECT_DOUBLE_EQ(f.made[1].b, 2 * PI / 3);
         EXPECT_DOUBLE_EQ(f.made[4].b, PI);
     }

@@ -108,7 +108,7 @@ const PatternCase SCATTER_CASES[] = {
      }},
 };
 
-TEST_P(ScatterPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(ScatterPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ScatterPattern, testing::ValuesIn(SCATTER_CASES), CaseName);
 
@@ -125,8 +125,8 @@ struct DrawCase {
 
 TEST_F(ScatterEdges, DrawsPerFiringAndNumberOfFirings) {
     const DrawCase cases[] = {
-        {3, 12, 1}, {11, 12, 2}, {12, 20, 2}, {20, 15, 1}, {22, 1, 20}, {57, 3, 20},
-        {27, 3, 8}, {9, 60, 1}, {30, 60, 2}, {29, 1, 128}, {77, 5, 1}, {78, 5, 1},
+        {3, 12, 1}, {11, 12, 2}, {12, 20, 2}, {20, 15, 1},  {22, 1, 20}, {57, 3, 20},
+        {27, 3, 8}, {9, 60, 1},  {30, 60, 2}, {29, 1, 128}, {77, 5, 1},  {78, 5, 1},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
@@ -158,8 +158,11 @@ TEST_F(ScatterEdges, SpreadsStayWithinTheirAngles) {
         int pattern;
         double half_width;
     };
-    const Spread spreads[] = {{3, 0.785398}, {11, 0.26179933333333333}, {20, 0.03490657777777778},
-                              {22, 0.5235986666666667}, {27, 0.785398}};
+    const Spread spreads[] = {{3, 0.785398},
+                              {11, 0.26179933333333333},
+                              {20, 0.03490657777777778},
+                              {22, 0.5235986666666667},
+                              {27, 0.785398}};
     for (const Spread& c : spreads) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
         for (const Firing& f : FireOverLife(c.pattern, STANDARD_SCENE)) {

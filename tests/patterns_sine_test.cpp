@@ -15,7 +15,8 @@ Made SinAimed(const Scene& s, double amplitude, double phase) {
 
 std::vector<Made> Star6(const Scene& s, double amplitude) {
     std::vector<Made> out;
-    for (int k : {0, 60, 120, 180, 240, 300}) out.push_back(Sin(s.x, s.y, 2, (k / 360.0 * 2) * PI, amplitude, 0));
+    for (int k : {0, 60, 120, 180, 240, 300})
+        out.push_back(Sin(s.x, s.y, 2, (k / 360.0 * 2) * PI, amplitude, 0));
     return out;
 }
 
@@ -87,7 +88,7 @@ const PatternCase SINE_CASES[] = {
      }},
 };
 
-TEST_P(SinePattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(SinePattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SinePattern, testing::ValuesIn(SINE_CASES), CaseName);
 

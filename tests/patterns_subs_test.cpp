@@ -31,8 +31,10 @@ const PatternCase SUB_CASES[] = {
          Points p = BesideAim(s, 30);
          double a1 = s.AimFrom(p.x1, p.y1);
          double a2 = s.AimFrom(p.x2, p.y2);
-         return {Tatenaga(p.x1, p.y1, 2, a1 - 0.13962631111111112), Tatenaga(p.x1, p.y1, 2, a1 + 0.13962631111111112),
-                 Tatenaga(p.x2, p.y2, 2, a2 - 0.13962631111111112), Tatenaga(p.x2, p.y2, 2, a2 + 0.13962631111111112)};
+         return {Tatenaga(p.x1, p.y1, 2, a1 - 0.13962631111111112),
+                 Tatenaga(p.x1, p.y1, 2, a1 + 0.13962631111111112),
+                 Tatenaga(p.x2, p.y2, 2, a2 - 0.13962631111111112),
+                 Tatenaga(p.x2, p.y2, 2, a2 + 0.13962631111111112)};
      }},
     {14,
      [](int count, const Scene& s) -> std::vector<Made> {
@@ -53,8 +55,9 @@ const PatternCase SUB_CASES[] = {
          double a1 = s.AimFrom(p.x1, p.y1);
          double a2 = s.AimFrom(p.x2, p.y2);
          const double d = 0.34906577777777775;
-         return {Tatenaga(p.x1, p.y1, 2, a1 - d), Tatenaga(p.x1, p.y1, 2, a1), Tatenaga(p.x1, p.y1, 2, a1 + d),
-                 Tatenaga(p.x2, p.y2, 2, a2 - d), Tatenaga(p.x2, p.y2, 2, a2), Tatenaga(p.x2, p.y2, 2, a2 + d)};
+         return {Tatenaga(p.x1, p.y1, 2, a1 - d), Tatenaga(p.x1, p.y1, 2, a1),
+                 Tatenaga(p.x1, p.y1, 2, a1 + d), Tatenaga(p.x2, p.y2, 2, a2 - d),
+                 Tatenaga(p.x2, p.y2, 2, a2),     Tatenaga(p.x2, p.y2, 2, a2 + d)};
      }},
     {69,
      [](int count, const Scene& s) -> std::vector<Made> {
@@ -69,7 +72,8 @@ const PatternCase SUB_CASES[] = {
          if (!In(count, Steps(30, 90, 5))) return {};
          double u1 = RandUnit();
          double u2 = RandUnit();
-         return {Tatenaga(s.x, s.y, 1.5 + 2.5 * u2, s.Aim() - (u1 * 0.5235986666666667 - 0.26179933333333333))};
+         return {
+             Tatenaga(s.x, s.y, 1.5 + 2.5 * u2, s.Aim() - (u1 * 0.5235986666666667 - 0.26179933333333333))};
      }},
     {71,
      [](int count, const Scene& s) -> std::vector<Made> {
@@ -102,7 +106,8 @@ const PatternCase SUB_CASES[] = {
              return {};
          }
          std::vector<Made> out;
-         for (int k : {0, 360, 720, 1080}) out.push_back(Tatenaga(s.x, s.y, 3, ((k / 4 + offset) / 360.0 * 2) * PI));
+         for (int k : {0, 360, 720, 1080})
+             out.push_back(Tatenaga(s.x, s.y, 3, ((k / 4 + offset) / 360.0 * 2) * PI));
          return out;
      }},
     {15,
@@ -139,7 +144,7 @@ const PatternCase SUB_CASES[] = {
      }},
 };
 
-TEST_P(SubPattern, MatchesTheDesignOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
+TEST_P(SubPattern, MatchesItsModelOverTheEnemysLife) { CheckAgainstModel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SubPattern, testing::ValuesIn(SUB_CASES), CaseName);
 
