@@ -12,7 +12,10 @@ int HeadlessPlatform::ProcessMessage() {
 }
 
 // Virtual time: a sleep moves the clock on at once; a poll (0) costs one virtual millisecond.
-void HeadlessPlatform::Sleep(int ms) { clock_ms_ = (clock_ms_ + (ms > 0 ? ms : 1)) & CLOCK_MASK; }
+void HeadlessPlatform::Sleep(int ms) {
+    unsigned step = ms > 0 ? static_cast<unsigned>(ms) : 1u;
+    clock_ms_ = static_cast<int>((static_cast<unsigned>(clock_ms_) + step) & CLOCK_MASK);
+}
 
 void HeadlessPlatform::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) { std::memcpy(keys, keys_, sizeof keys_); }
 
