@@ -97,6 +97,59 @@ TEST_F(EnemyBody, RemovalDuringTheWalkKeepsTheListWhole) {
     }
 }
 
+// Pattern 0 fires one aimed bullet at speed 2 on counts 30, 60, 90, 120 and 150.
+constexpr int AIMED_PATTERN = 0;
+// Pattern 6 leaves a line-dropping sub-emitter on counts 30, 90 and 150.
+constexpr int TATENAGA_PATTERN = 6;
+
+TEST_F(EnemyBody, ThePatternSeesTheMovedEnemyAndTheCountBeforeItGrows) {
+    ENEMY_BODY* e = NewEnemyLinear(100, 100, 1, 0, AIMED_PATTERN);
+    Frames(30);  // counts 0 ... 29
+    EXPECT_TRUE(bullet_list.Empty());
+    e->Update();  // count 30, the enemy's 31st frame
+    ASSERT_EQ(bullet_list.Size(), 1u);
+    EXPECT_EQ(bullet_list.head->x, 131);
+    EXPECT_EQ(bullet_list.head->y, 100);
+    EXPECT_EQ(bullet_list.head->angle, std::atan2(player_y - 100, player_x - 131));
+    EXPECT_EQ(e->count, 31);
+}
+
+TEST_F(EnemyBody, AnEnemyLeavingInItsFiringFrameDoesNotFire) {
+    // After 31 moves of 1 pixel: exactly on the bound (fires), or half a pixel past it (gone).
+    for (double start : {389.0, 389.5}) {
+        SCOPED_TRACE(start);
+        ENEMY_BODY* e = NewEnemyLinear(start, 300, 1, 0, AIMED_PATTERN);
+        Frames(30);
+        ASSERT_EQ(e->x, start + 30);
+        ASSERT_TRUE(bullet_list.Empty());
+        e->Update();  // on its own: a bullet fired at x = 420 would go in the bullet pass
+        bool on_bound = start == 389.0;
+        EXPECT_EQ(enemy_list.Empty(), !on_bound);
+        EXPECT_EQ(bullet_list.Size(), on_bound ? 1u : 0u);
+        ClearBullets();
+        ClearEnemies();
+    }
+}
+
+TEST_F(EnemyBody, WhatAPatternMakesIsUpdatedInTheSameFrame) {
+    player_x = 200;
+    player_y = 500;
+    NewEnemyStopToBack(200, 100, AIMED_PATTERN);
+    NewEnemyStopToBack(300, 100, TATENAGA_PATTERN);
+    Frames(31);  // the 31st frame has count 30: both fire
+    // The aimed bullet, fired straight down, has moved 2 pixels; the sub-emitter has run and its
+    // leader (twice the speed) has moved too.
+    ASSERT_EQ(sub_list.Size(), 1u);
+    ENEMY_BULLET* leader = sub_list.head->child;
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->speed, 4);
+    EXPECT_NEAR(leader->x, 300 + std::cos(leader->angle) * 4, 1e-9);
+    ASSERT_EQ(bullet_list.Size(), 2u);
+    ENEMY_BULLET* aimed = bullet_list.head == leader ? bullet_list.head->next : bullet_list.head;
+    EXPECT_EQ(aimed->x, 200);
+    EXPECT_NEAR(aimed->y, 102, 1e-12);
+}
+
 TEST_F(EnemyBody, NewEnemiesGoAtTheHeadWithTheirStartingValues) {
     ENEMY_BODY* first = NewEnemyLinearAccel(10, 20, 4, 1.5, -6, 7);
     ENEMY_BODY* second = NewEnemyForwardToStop(30, 40, 8);

@@ -27,6 +27,7 @@ TEST_F(PlayerHits, BulletsHitWithinThreePixelsOnBothAxes) {
     } cases[] = {
         {0, 0, true},     {3, 3, true},     {-3, -3, true},   {3, -3, true},
         {3.5, 0, false},  {-3.5, 0, false}, {0, 3.5, false},  {0, -3.5, false}, {3, 3.5, false},
+        {3.1, 0, false},  {-3.1, 0, false}, {0, 3.1, false},  {0, -3.1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "bullet at offset (" << c.dx << ", " << c.dy << ")");

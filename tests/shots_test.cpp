@@ -111,6 +111,7 @@ TEST_F(PlayerShots, ShotAndEnemyBoxesMeetUpToTheirEdges) {
     } cases[] = {
         {223, 129, true},    {177, 71, true},     {223, 71, true},     {200, 100, true},
         {223.5, 100, false}, {176.5, 100, false}, {200, 129.5, false}, {200, 70.5, false},
+        {223.1, 100, false}, {176.9, 100, false}, {200, 129.1, false}, {200, 70.9, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "shot at (" << c.x << ", " << c.y << ")");
