@@ -97,8 +97,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0 && IsFullscreenKey(event.key)) {
-                window_.ToggleFullscreen();
+            if (IsFullscreenKey(event.key)) {
+                if (event.key.repeat == 0) {
+                    window_.ToggleFullscreen();
+                }
+            } else {
+                input_.HandleEvent(event);
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:

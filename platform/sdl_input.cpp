@@ -7,7 +7,11 @@
 #include "platform/sdl_keymap.h"
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    if (event.type == SDL_KEYDOWN) {
+        if (event.key.keysym.scancode < SDL_NUM_SCANCODES) {
+            pressed_[event.key.keysym.scancode] = 1;
+        }
+    } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
         SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
         if (pad == nullptr) {
             return;
@@ -28,11 +32,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlInput::Read(uint8_t keys[KEY_STATE_SIZE]) const {
+void SdlInput::Read(uint8_t keys[KEY_STATE_SIZE]) {
     std::memset(keys, 0, KEY_STATE_SIZE);
     int size = 0;
     const Uint8* state = SDL_GetKeyboardState(&size);
     AddKeyboardKeys(state, size, keys);
+    AddKeyboardKeys(pressed_.data(), SDL_NUM_SCANCODES, keys);
+    pressed_.fill(0);
     for (SDL_GameController* pad : pads_) {
         PadState pad_state{};
         for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
@@ -46,6 +52,7 @@ void SdlInput::Read(uint8_t keys[KEY_STATE_SIZE]) const {
 }
 
 void SdlInput::Close() {
+    pressed_.fill(0);
     for (SDL_GameController* pad : pads_) {
         SDL_GameControllerClose(pad);
     }

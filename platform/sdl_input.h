@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,13 +13,15 @@ class SdlInput {
 public:
     ~SdlInput() { Close(); }
 
-    // Opens or closes a controller on SDL_CONTROLLERDEVICEADDED / REMOVED; other events are ignored.
-    // SDL reports the controllers present at start-up through the same event.
+    // Opens or closes a controller on SDL_CONTROLLERDEVICEADDED / REMOVED and notes key presses;
+    // other events are ignored. SDL reports the controllers present at start-up as added.
     void HandleEvent(const SDL_Event& event);
-    // A key is down when the keyboard or any controller holds it. Reads state pumped by SDL's events.
-    void Read(uint8_t keys[KEY_STATE_SIZE]) const;
+    // A key is down when the keyboard or any controller holds it, or when it was pressed since the
+    // last Read: a tap shorter than a frame still shows in one snapshot.
+    void Read(uint8_t keys[KEY_STATE_SIZE]);
     void Close();
 
 private:
     std::vector<SDL_GameController*> pads_;
+    std::array<Uint8, SDL_NUM_SCANCODES> pressed_{};
 };

@@ -12,6 +12,28 @@
 
 namespace {
 
+// Without a window manager, every new SDL window takes the keyboard focus (SDL forces it) and
+// the older ones never hear that it came back, so windows of tests running side by side on one
+// Xvfb would block each other. Only the focus and minimise events a test pushes itself, marked
+// with this value, reach the backend.
+constexpr Sint32 kPushedByTest = 0x7E57;
+
+int KeepOnlyPushedActivityEvents(void*, SDL_Event* event) {
+    if (event->type != SDL_WINDOWEVENT) {
+        return 1;
+    }
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return event->window.data1 == kPushedByTest;
+        default:
+            return 1;
+    }
+}
+
 bool HaveDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -26,8 +48,7 @@ protected:
         }
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_TRUE(Start());
-        // Let the window's own start-up events (shown, exposed, focus gained) arrive first, so
-        // that the events a test pushes are the last word.
+        // Let the window's own start-up events (shown, exposed) arrive before a test pushes its own.
         for (int i = 0; i < 20; ++i) {
             ASSERT_EQ(backend.ProcessMessage(), 0);
             SDL_Delay(10);
@@ -45,6 +66,7 @@ protected:
             const bool started = backend.Init();
             errors = testing::internal::GetCapturedStderr();
             if (started) {
+                SDL_SetEventFilter(KeepOnlyPushedActivityEvents, nullptr);
                 return testing::AssertionSuccess();
             }
             SDL_Delay(100);
@@ -70,6 +92,7 @@ protected:
         event.type = SDL_WINDOWEVENT;
         event.window.windowID = window_id;
         event.window.event = what;
+        event.window.data1 = kPushedByTest;
         SDL_PushEvent(&event);
     }
 
@@ -153,7 +176,8 @@ TEST_F(BackendWindowTest, ResizedWindowShowsThePictureCentredWithBlackBars) {
     EXPECT_EQ(WindowColorAt(211, 184), 0x202020u);
 }
 
-TEST_F(BackendWindowTest, F11AndAltEnterToggleFullscreen) {
+TEST_F(BackendWindowTest, F11AndAltEnterToggleFullscreenAndStayOutOfTheSnapshot) {
+    uint8_t keys[KEY_STATE_SIZE];
     ASSERT_FALSE(Fullscreen());
     PushKey(SDL_SCANCODE_F11, KMOD_NONE);
     backend.ProcessMessage();
@@ -161,11 +185,17 @@ TEST_F(BackendWindowTest, F11AndAltEnterToggleFullscreen) {
     PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
     backend.ProcessMessage();
     EXPECT_FALSE(Fullscreen());
-    // Enter alone, and a held F11 repeating, change nothing.
-    PushKey(SDL_SCANCODE_RETURN, KMOD_NONE);
+    backend.ReadKeyState(keys);
+    for (int code = 0; code < KEY_STATE_SIZE; ++code) {
+        EXPECT_EQ(keys[code], 0) << code;
+    }
+    // A held F11 repeating changes nothing; Enter alone is a key like any other.
     PushKey(SDL_SCANCODE_F11, KMOD_NONE, 1);
+    PushKey(SDL_SCANCODE_RETURN, KMOD_NONE);
     backend.ProcessMessage();
     EXPECT_FALSE(Fullscreen());
+    backend.ReadKeyState(keys);
+    EXPECT_EQ(keys[0x1C], 1);
 }
 
 TEST_F(BackendWindowTest, ClosingTheWindowEndsTheGameForGood) {
