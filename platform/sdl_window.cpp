@@ -3,7 +3,11 @@
 
 #include <SDL_opengl.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl_driver_rules.h"
 #include "platform/sdl_letterbox.h"
@@ -25,18 +29,40 @@ bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
     return IsSoftwareGlRenderer(reinterpret_cast<const char*>(get_string(GL_RENDERER)));
 }
 
+// Whether the machine has a GPU device node that a GL driver could use (Mesa's DRM nodes or
+// NVIDIA's); without one, GL can only be emulated on the CPU.
+bool HasGpuDevice() {
+    bool found = false;
+    if (DIR* dri = opendir("/dev/dri")) {
+        while (const dirent* entry = readdir(dri)) {
+            const char* name = entry->d_name;
+            found = found || std::strncmp(name, "render", 6) == 0 || std::strncmp(name, "card", 4) == 0;
+        }
+        closedir(dri);
+    }
+    return found || access("/dev/nvidiactl", F_OK) == 0;
+}
+
 // Each frame is one texture upload and one copy, so any renderer keeps up; what matters is
 // the cost of those two steps. A real GPU does them best. A CPU-emulated GL (llvmpipe, as under
-// Xvfb or in a VM) is slower than SDL's software renderer, provided that one writes straight to
-// the X11 window (shared memory) instead of going back through GL for its window surface,
-// hence the framebuffer-acceleration hint. Both hints keep a value the user set in the
+// Xvfb or in a VM) is slower than SDL's software renderer (2 ms against 0.4 ms a frame under
+// Xvfb) and merely loading it adds some 70 MB to the process, so without a GPU device it is
+// never tried, and a GL that turns out to run on the CPU is dropped. On X11 the software
+// renderer is fast only when it writes straight to the window (shared memory) instead of going
+// back through GL for its window surface, hence the framebuffer-acceleration hint (Wayland has
+// no such direct path and keeps SDL's default). Both hints keep a value the user set in the
 // environment: SDL_RENDER_DRIVER then decides alone.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
         return SDL_CreateRenderer(window, -1, 0);
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = nullptr;
+    if (HasGpuDevice()) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (renderer != nullptr && !RunsOnSoftwareGl(renderer)) {
         return renderer;
     }
