@@ -27,13 +27,14 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
 
 bool SdlBackend::Init() {
     Shutdown();
-    const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
+    const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
     // Without X11 or Wayland SDL quietly picks its offscreen driver and the game would run unseen.
-    if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver(), chosen_driver != nullptr && *chosen_driver != '\0')) {
+    if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver(), driver_chosen)) {
         std::fprintf(stderr, "vandrel: no display (set DISPLAY or WAYLAND_DISPLAY)\n");
         SDL_Quit();
         return false;

@@ -1,4 +1,4 @@
-// Where the 800 x 600 picture goes in a window of any size: centred, aspect kept, black bars around.
+// Where the 800 x 600 picture goes in a window of any size: centred, 4:3 kept, black bars around.
 #pragma once
 
 struct LetterboxRect {

@@ -43,9 +43,9 @@ TEST(Letterbox, TableOfWindowSizes) {
     }
 }
 
-// For every window size: inside the window, centred, the picture's aspect kept, and an
+// For every window size: inside the window, centred, the picture's 4:3 shape kept, and an
 // integer scale whenever the window holds the picture at 1x.
-TEST(Letterbox, FitsCentredAndKeepsTheAspect) {
+TEST(Letterbox, FitsCentredAndKeepsTheShape) {
     for (int w = 1; w <= 2000; w += 7) {
         for (int h = 1; h <= 1500; h += 11) {
             const LetterboxRect r = ComputeLetterbox(w, h);
