@@ -1,0 +1,14 @@
+# Faults from outside: the game killed mid-play, and a machine without sound, fonts or a display.
+if(NOT VANDREL_SANITIZE)
+  # Sixty SIGKILLs, most of them close to a record being saved (about 15 s).
+  add_test(NAME faults.kill COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/kill_test.py $<TARGET_FILE:vandrel> --kills 60)
+  set_tests_properties(faults.kill PROPERTIES LABELS faults)
+endif()
+
+if(VANDREL_WITH_SDL)
+  foreach(case sound_files no_sound_dir no_audio_device audio_device_fails no_font no_display)
+    add_test(NAME faults.window.${case}
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_faults.sh $<TARGET_FILE:vandrel> ${case})
+    set_tests_properties(faults.window.${case} PROPERTIES LABELS "faults;sdl" SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
