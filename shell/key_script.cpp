@@ -31,9 +31,11 @@ bool ParsePass(const std::string& word, int64_t& pass) {
     pass = 0;
     for (char c : word) {
         if (c < '0' || c > '9') return false;
+        // Checked before the step: nineteen digits can pass the int64 range.
+        if (pass > (MAX_PASS - (c - '0')) / 10) return false;
         pass = pass * 10 + (c - '0');
     }
-    return pass <= MAX_PASS;
+    return true;
 }
 
 int KeyIndex(const std::string& word) {

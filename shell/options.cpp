@@ -27,6 +27,16 @@ bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
     }
     return true;
 }
+
+// An argument echoed in a message: cut short, with control characters that would break its line
+// replaced.
+std::string Shown(const std::string& arg) {
+    std::string shown = arg.substr(0, 40);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return shown;
+}
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -80,7 +90,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             seen = true;
             (arg == "--input" ? options.input : arg == "--trace" ? options.trace : options.replay) = v;
         } else {
-            error = "unknown option '" + arg.substr(0, 40) + "'";
+            error = "unknown option '" + Shown(arg) + "'";
             return false;
         }
     }
