@@ -1,0 +1,75 @@
+// Fuzzes ParseOptions on argument vectors (the input's NUL-separated pieces): a rejection carries
+// one printable line; an accepted vector means what it says and, written out again, parses the same.
+#include <cinttypes>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+constexpr size_t MAX_ARGS = 24;
+
+bool Same(const Options& a, const Options& b) {
+    return a.headless == b.headless && a.has_seed == b.has_seed && a.seed == b.seed && a.input == b.input &&
+           a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
+           a.dump == b.dump && a.replay == b.replay && a.help == b.help;
+}
+
+std::vector<std::string> Write(const Options& o) {
+    std::vector<std::string> args = {"vandrel"};
+    if (o.headless) args.push_back("--headless");
+    if (o.has_seed) args.insert(args.end(), {"--seed", std::to_string(o.seed)});
+    if (!o.input.empty()) args.insert(args.end(), {"--input", o.input});
+    if (o.has_frames) args.insert(args.end(), {"--frames", std::to_string(o.frames)});
+    if (!o.trace.empty()) args.insert(args.end(), {"--trace", o.trace});
+    if (o.has_dump) args.insert(args.end(), {"--dump", std::to_string(o.dump)});
+    if (!o.replay.empty()) args.insert(args.end(), {"--replay", o.replay});
+    if (o.help) args.push_back("--help");
+    return args;
+}
+
+bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(args.size()), argv.data(), options, error);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> args = {"vandrel"};
+    std::string piece;
+    for (size_t i = 0; i <= size; ++i) {
+        if (i == size || data[i] == '\0') {
+            args.push_back(piece);
+            piece.clear();
+            if (args.size() > MAX_ARGS) break;
+        } else {
+            piece += static_cast<char>(data[i]);
+        }
+    }
+    Options options;
+    std::string error;
+    if (!Parse(args, options, error)) {
+        FUZZ_CHECK(IsOneLine(error), "error '%s'", error.c_str());
+        FUZZ_CHECK(error.size() < 200, "error of %zu bytes", error.size());
+        return 0;
+    }
+    FUZZ_CHECK(error.empty(), "error '%s' on success", error.c_str());
+    FUZZ_CHECK(options.frames >= 0 && options.frames <= (INT64_C(1) << 62), "frames %" PRId64, options.frames);
+    FUZZ_CHECK(options.dump >= 0 && options.dump <= (INT64_C(1) << 62), "dump %" PRId64, options.dump);
+    FUZZ_CHECK(options.replay.empty() || (options.input.empty() && !options.has_seed), "replay with input or seed");
+    // Every word was used: an accepted vector holds only the options and their values.
+    size_t words = 1 + options.headless + 2 * options.has_seed + 2 * !options.input.empty() +
+                   2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
+                   2 * !options.replay.empty();
+    FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
+    if (!options.help) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
+
+    Options again;
+    FUZZ_CHECK(Parse(Write(options), again, error), "written again: %s", error.c_str());
+    FUZZ_CHECK(Same(options, again), "written again and read, the options differ");
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Fuzzes ParseReplay: a replay that parses keeps its checks in increasing order and survives being
+// written again through the recorder; an error is one printable line.
+#include <cinttypes>
+#include <cstdint>
+#include <string>
+
+#include "shell/replay.h"
+#include "tests/fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Replay replay;
+    std::string error;
+    if (!ParseReplay(text, replay, error)) {
+        FUZZ_CHECK(IsOneLine(error), "error '%s'", error.c_str());
+        FUZZ_CHECK(error.size() < 200, "error of %zu bytes", error.size());
+        return 0;
+    }
+    FUZZ_CHECK(replay.passes >= -1, "passes %" PRId64, replay.passes);
+    for (size_t i = 1; i < replay.checks.size(); ++i) {
+        FUZZ_CHECK(replay.checks[i - 1].pass < replay.checks[i].pass, "check %zu: passes must increase", i);
+    }
+    for (size_t i = 1; i < replay.keys.lines.size(); ++i) {
+        FUZZ_CHECK(replay.keys.lines[i - 1].pass < replay.keys.lines[i].pass, "key line %zu", i);
+    }
+
+    // Recorded again (the recorder keeps only changes of keys) and read back: the same run.
+    ReplayRecorder recorder;
+    size_t next_check = 0;
+    for (const KeyScriptLine& line : replay.keys.lines) {
+        while (next_check < replay.checks.size() && replay.checks[next_check].pass < line.pass) {
+            recorder.RecordCheck(replay.checks[next_check].pass, replay.checks[next_check].digest);
+            ++next_check;
+        }
+        recorder.RecordKeys(line.pass, line.keys);
+    }
+    for (; next_check < replay.checks.size(); ++next_check) {
+        recorder.RecordCheck(replay.checks[next_check].pass, replay.checks[next_check].digest);
+    }
+    const int64_t passes = replay.passes < 0 ? 0 : replay.passes;
+    Replay again;
+    FUZZ_CHECK(ParseReplay(recorder.Text(replay.seed, passes), again, error), "written again: %s", error.c_str());
+    FUZZ_CHECK(again.seed == replay.seed, "seed");
+    FUZZ_CHECK(again.passes == passes, "passes");
+    FUZZ_CHECK(again.checks.size() == replay.checks.size(), "checks");
+    for (size_t i = 0; i < replay.checks.size(); ++i) {
+        FUZZ_CHECK(again.checks[i].pass == replay.checks[i].pass && again.checks[i].digest == replay.checks[i].digest,
+                   "check %zu", i);
+    }
+    for (const KeyScriptLine& line : replay.keys.lines) {
+        FUZZ_CHECK(again.keys.KeysAt(line.pass) == line.keys, "keys at pass %" PRId64, line.pass);
+    }
+    return 0;
+}

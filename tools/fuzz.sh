@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for SECONDS each from a scratch copy of its committed corpus (so the
+# repository is never written); an input that breaks a target is kept in BUILD_DIR/artifacts.
+# Usage: tools/fuzz.sh [SECONDS] [BUILD_DIR]   (default 5 s, build-fuzz; build it as the README says)
+set -euo pipefail
+seconds=${1:-5}
+cd "$(dirname "$0")/.."
+build=$(cd "${2:-build-fuzz}" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$build/artifacts"
+status=0
+for dir in tests/fuzz/corpus/*/; do
+  name=$(basename "$dir")
+  cp -r "$dir" "$scratch/$name"
+  dict=()
+  case $name in
+    key_script|replay|options) dict=(-dict="tests/fuzz/$name.dict") ;;
+  esac
+  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$name-" "${dict[@]}" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$name.log")
+    final=$(grep -E '^#[0-9]+.DONE' "$scratch/$name.log" | tail -1 | sed -E 's/^#[0-9]+.DONE +//; s/ +lim:.*//')
+    echo "fuzz_$name: $runs runs in $seconds s, $final"
+  else
+    status=1
+    echo "fuzz_$name FAILED:"
+    tail -40 "$scratch/$name.log"
+  fi
+done
+exit $status
