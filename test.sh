@@ -21,4 +21,13 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+echo "== Soak: the bot plays the ten stages for 2000000 passes (ten hours); flat memory, replay verified"
+tools/soak.py 2000000 --game build/vandrel
+
+echo "== libFuzzer targets: the score file, key scripts, replays and options, 5 s each"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANDREL_FUZZ=ON \
+  -DVANDREL_WITH_SDL=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target vandrel_fuzzers
+tools/fuzz.sh 5 build-fuzz
+
 echo "== All tests passed in $(( $(date +%s) - start )) s"
