@@ -20,8 +20,11 @@ from bot_keys import LENGTHS, bot_script  # noqa: E402
 
 F_SETPIPE_SZ = 1031
 PIPE_BYTES = 1 << 16
-# The game's allowance beyond its replay text: allocator slack and the string's doubling.
+# The replay is kept in memory until the game ends, in a string grown by doubling whose old
+# buffers the allocator may keep: up to three times the replay's size, plus this slack.
 SLACK_KB = 4096
+# Between doublings memory grows only as fast as the replay: this much faster (per pass) is a leak.
+SLOPE_FACTOR, SLOPE_SLACK = 1.5, 0.5
 SAMPLES = 20
 
 
@@ -94,8 +97,15 @@ def main():
     for p, rss, hwm in samples:
         print(f"  pass {p:>10}: resident {rss} KiB (peak so far {hwm} KiB)")
     growth = samples[-1][1] - samples[0][1]
-    allowed = 2 * replay_bytes // 1024 + SLACK_KB
-    print(f"  growth {growth} KiB; allowed {allowed} KiB (twice the {replay_bytes // 1024} KiB replay, plus slack)")
+    allowed = 3 * replay_bytes // 1024 + SLACK_KB
+    print(f"  growth {growth} KiB; allowed {allowed} KiB (three times the {replay_bytes // 1024} KiB replay, "
+          "plus slack)")
+    slopes = sorted((b[1] - a[1]) * 1024 / (b[0] - a[0]) for a, b in zip(samples, samples[1:]) if b[0] > a[0])
+    steady = slopes[len(slopes) // 2] if slopes else 0.0
+    replay_rate = replay_bytes / max(lines, 1)
+    allowed_slope = SLOPE_FACTOR * replay_rate + SLOPE_SLACK
+    print(f"  steady growth {steady:.2f} bytes per pass (median of {len(slopes)} intervals); the replay records "
+          f"{replay_rate:.2f}; allowed {allowed_slope:.2f}")
     expect = "high_scores " + " ".join(map(str, best)) + "\n"
     faults = []
     if status != 0:
@@ -104,7 +114,7 @@ def main():
         faults.append(f"the trace has {lines} passes, not {passes}")
     if stderr != expect:
         faults.append(f"the game reported {stderr!r}, its trace shows {expect!r}")
-    if growth > allowed:
+    if growth > allowed or steady > allowed_slope:
         faults.append("resident memory grew beyond the replay it records")
     if replay.returncode != 0 or replay.stderr != expect:
         faults.append(f"the replay did not play back cleanly (status {replay.returncode}): {replay.stderr}")
