@@ -4,11 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "enemy/enemy.h"
@@ -22,6 +18,8 @@
 #include "shell/keys.h"
 #include "shell/random.h"
 #include "shell/sound.h"
+#include "tests/game_fixture.h"
+#include "tests/temp_dir.h"
 #include "view/particles.h"
 
 namespace field_test {
@@ -31,14 +29,6 @@ constexpr int SILENT_PATTERN = 99;
 constexpr uint32_t TEST_SEED = 20240611u;
 // Distinct from the indexes, so a recorded call names the sound it was made for.
 constexpr int HANDLE_BASE = 100;
-
-inline void ClearField() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
-    ClearShots();
-    particle_list.Clear();
-}
 
 template <typename T>
 std::vector<T*> ListItems(const ObjectList<T>& list) {
@@ -60,38 +50,18 @@ bool LinksConsistent(const ObjectList<T>& list) {
 class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A game over takes a record, and taking one writes savedata.dat into the working directory.
-        previous_dir_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-field-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        temp_dir_ = name.data();
-        std::filesystem::current_path(temp_dir_);
-
-        ClearField();
+        ResetGameGlobals();
         game_state = STATE_PLAY;
-        stage_index = 0;
-        menu_cursor = 0;
-        stage_frame = 0;
-        score = 0;
         ResetPlayer();
-        std::memset(key_prev, 0, sizeof key_prev);
-        std::memset(key_now, 0, sizeof key_now);
-        for (int& value : high_scores) value = 0;
         for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = HANDLE_BASE + i;
-        SetHighScoreSaving(true);
         InitRandom(TEST_SEED);
         platform_.SetRecording(true);
         SetPlatform(&platform_);
     }
 
     void TearDown() override {
-        ClearField();
+        ResetGameGlobals();
         SetPlatform(nullptr);
-        if (!previous_dir_.empty()) std::filesystem::current_path(previous_dir_);
-        std::error_code ignored;
-        if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_, ignored);
     }
 
     // Sound calls as "play N" / "stop N", N the index into sound_handles.
@@ -117,11 +87,9 @@ protected:
         return boxes;
     }
 
+    // A game over takes a record, and taking one writes savedata.dat into the working directory.
+    TempDir dir_;
     HeadlessPlatform platform_;
-
-private:
-    std::filesystem::path previous_dir_;
-    std::filesystem::path temp_dir_;
 };
 
 }  // namespace field_test
