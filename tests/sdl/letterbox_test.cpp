@@ -16,9 +16,12 @@ TEST(Letterbox, TableOfWindowSizes) {
     const Case cases[] = {
         {800, 600, {0, 0, 800, 600}},            // default window: 1x, no bars
         {1600, 1200, {0, 0, 1600, 1200}},        // exactly 2x
-        {1599, 1199, {399, 299, 800, 600}},      // 2x does not fit yet: 1x, centred
-        {1024, 768, {112, 84, 800, 600}},
-        {1920, 1080, {560, 240, 800, 600}},      // full HD: 1200 rows would not fit
+        {1599, 1199, {0, 0, 1598, 1199}},        // 2x does not fit yet and 1x would look lost
+        {1024, 768, {112, 84, 800, 600}},        // 1x fills enough: sharp and centred
+        {1199, 900, {0, 0, 1199, 899}},          // 1x would fill too little (800 of 1199)
+        {1066, 800, {133, 100, 800, 600}},       // 1x at exactly three quarters: still integer
+        {1920, 1080, {240, 0, 1440, 1080}},      // full HD: 1.8x rather than a small 1x
+        {1280, 1024, {0, 32, 1280, 960}},
         {2560, 1440, {480, 120, 1600, 1200}},
         {3840, 2160, {720, 180, 2400, 1800}},    // 3x
         {3200, 1200, {800, 0, 1600, 1200}},      // wide: bars left and right
@@ -43,8 +46,8 @@ TEST(Letterbox, TableOfWindowSizes) {
     }
 }
 
-// For every window size: inside the window, centred, the picture's 4:3 shape kept, and an
-// integer scale whenever the window holds the picture at 1x.
+// For every window size: inside the window, centred, the picture's 4:3 shape kept, and either
+// the largest integer scale or the fractional fit, whichever the rule picks.
 TEST(Letterbox, FitsCentredAndKeepsTheShape) {
     for (int w = 1; w <= 2000; w += 7) {
         for (int h = 1; h <= 1500; h += 11) {
@@ -56,7 +59,11 @@ TEST(Letterbox, FitsCentredAndKeepsTheShape) {
             ASSERT_LE(r.y + r.height, h);
             ASSERT_LE(std::abs((w - r.width) - 2 * r.x), 1);
             ASSERT_LE(std::abs((h - r.height) - 2 * r.y), 1);
-            if (w >= 800 && h >= 600) {
+            const bool integer = r.width % 800 == 0 && r.height % 600 == 0 && r.width > 0 &&
+                                 r.width / 800 == r.height / 600;
+            const int fit_width = int64_t{w} * 600 <= int64_t{h} * 800 ? w : static_cast<int>(int64_t{h} * 800 / 600);
+            if (w >= 800 && h >= 600 && 4 * 800 * std::min(w / 800, h / 600) >= 3 * fit_width) {
+                ASSERT_TRUE(integer);
                 ASSERT_EQ(r.width % 800, 0);
                 ASSERT_EQ(r.width / 800, r.height / 600);
                 ASSERT_EQ(r.height % 600, 0);
