@@ -1,0 +1,253 @@
+// vandrel_bench: measures the game against its performance targets and prints a table of figures.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/process_bench.h"
+#include "bench/scenarios.h"
+#include "bench/sim_bench.h"
+#include "bench/stats.h"
+#ifdef VANDREL_BENCH_SDL
+#include "bench/sdl_bench.h"
+#endif
+
+namespace {
+const char* const USAGE =
+    "usage: vandrel_bench [--runs N] [--window-runs N] [--window-frames N] [--only LIST] [--scenario NAME]\n"
+    "                     [--game PATH]\n"
+    "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
+    "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
+    "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
+    "  --only LIST        some of sim,draw,startup,memory,window, comma-separated (default all)\n"
+    "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
+    "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
+    "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
+
+struct Options {
+    int runs = 5;
+    int window_runs = 3;
+    int64_t window_frames = 3000;
+    std::set<std::string> sections = {"sim", "draw", "startup", "memory", "window"};
+    std::string scenario;
+    std::string game = VANDREL_BINARY;
+};
+
+bool ParseCount(const char* text, int64_t& value) {
+    char* end = nullptr;
+    long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 1) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    // Every option takes a value.
+    for (int i = 1; i < argc; i += 2) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int64_t count = 0;
+        if (arg == "--runs" && value != nullptr && ParseCount(value, count) && count < 100) {
+            options.runs = static_cast<int>(count);
+        } else if (arg == "--window-runs" && value != nullptr && ParseCount(value, count) && count < 100) {
+            options.window_runs = static_cast<int>(count);
+        } else if (arg == "--window-frames" && value != nullptr && ParseCount(value, count) && count >= 2) {
+            options.window_frames = count;
+        } else if (arg == "--only" && value != nullptr) {
+            options.sections.clear();
+            std::stringstream list(value);
+            for (std::string name; std::getline(list, name, ',');) options.sections.insert(name);
+        } else if (arg == "--scenario" && value != nullptr) {
+            options.scenario = value;
+        } else if (arg == "--game" && value != nullptr) {
+            options.game = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Machine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string model = "unknown CPU";
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    return model + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+// A scratch directory for the game's files (scores, replays, key scripts) with sound/ linked in.
+struct WorkDir {
+    std::filesystem::path path;
+    WorkDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+        std::filesystem::create_directory_symlink(std::filesystem::path(VANDREL_SOURCE_DIR) / "sound", path / "sound");
+    }
+    ~WorkDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);  // removes the link, not the sounds
+    }
+};
+
+struct Summary {
+    std::vector<std::string> rows;
+    void Add(const char* figure, const char* target, const std::string& measured, bool met) {
+        char row[256];
+        std::snprintf(row, sizeof row, "%-46s %-12s %-24s %s", figure, target, measured.c_str(), met ? "met" : "NOT MET");
+        rows.push_back(row);
+    }
+};
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void PrintSimRow(const Scenario& s, const SimFigures& f) {
+    std::printf("%-12s %6lld %9.0f %8.1f %8.1f @%-5lld %4zu @%-5lld %4zu @%-5lld %5zu @%-5lld\n", s.name.c_str(),
+                static_cast<long long>(f.passes), f.passes_per_second, f.mean_us, f.max_us,
+                static_cast<long long>(f.max_pass), f.enemies.count, static_cast<long long>(f.enemies.pass),
+                f.subs.count, static_cast<long long>(f.subs.pass), f.bullets.count,
+                static_cast<long long>(f.bullets.pass));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    auto wanted = [&](const char* section) { return options.sections.count(section) != 0; };
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WorkDir work;
+    if (chdir(work.path.c_str()) != 0) return 1;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("vandrel_bench: %s; medians of %d runs, %d in real time\n", Machine().c_str(), options.runs,
+                options.window_runs);
+    Summary summary;
+
+    // The heaviest field: the scenario and pass with the most enemy bullets.
+    Scenario heaviest = DemoScenario(5);
+    int64_t heaviest_pass = 2200;
+    if (wanted("sim")) {
+        std::printf("\n1. Headless simulation (a pass: update and draw calls into the headless backend)\n");
+        std::printf("%-12s %6s %9s %8s %15s %11s %11s %12s\n", "scenario", "passes", "passes/s", "mean us",
+                    "max us @pass", "enemies", "subs", "bullets");
+        size_t most_bullets = 0;
+        double slowest_pass_us = 0;
+        double heaviest_rate = 0;
+        for (const Scenario& scenario : AllScenarios()) {
+            if (!options.scenario.empty() && scenario.name != options.scenario) continue;
+            SimFigures f = MeasureSimulation(scenario, options.runs);
+            PrintSimRow(scenario, f);
+            slowest_pass_us = std::max(slowest_pass_us, f.max_us);
+            if (f.bullets.count > most_bullets) {
+                most_bullets = f.bullets.count;
+                heaviest = scenario;
+                heaviest_pass = f.bullets.pass;
+                heaviest_rate = f.passes_per_second;
+            }
+        }
+        std::printf("heaviest field: %s pass %lld, %zu bullets\n", heaviest.name.c_str(),
+                    static_cast<long long>(heaviest_pass), most_bullets);
+        summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 20000", Format("%.0f", heaviest_rate),
+                    heaviest_rate >= 20000);
+        summary.Add("slowest headless pass, any scenario", "-", Format("%.0f us", slowest_pass_us), true);
+    }
+
+    GameProcess game{options.game, work.path.string()};
+    if (wanted("startup")) {
+        std::printf("\n3. Start-up: process created to the first menu frame presented (window, sounds loaded)\n");
+        StartupFigures f = MeasureStartup(game, options.runs);
+        if (!f.ok) {
+            std::printf("the game did not start: %s\n", f.errors.c_str());
+        } else {
+            std::printf("%.1f ms%s\n", f.ms, f.sounds_loaded ? "" : " (sounds NOT loaded)");
+            if (!f.sounds_loaded) std::printf("%s", f.errors.c_str());
+            summary.Add("first menu frame after start", "<= 300 ms", Format("%.0f ms", f.ms), f.ok && f.ms <= 300);
+        }
+    }
+    if (wanted("memory")) {
+        std::printf("\n4. Peak resident memory (VmHWM, from wait4) of the real game over all of %s\n",
+                    heaviest.name.c_str());
+        for (bool headless : {true, false}) {
+            std::vector<double> rss, cpu;
+            for (int i = 0; i < (headless ? options.runs : options.window_runs); ++i) {
+                ProcessRun run = RunScenarioProcess(game, heaviest, headless);
+                if (!run.ok) {
+                    std::printf("the game failed: %s\n", run.errors.c_str());
+                    break;
+                }
+                rss.push_back(run.peak_rss_mb);
+                cpu.push_back(run.cpu_s / run.wall_s * 100);
+            }
+            if (rss.empty()) continue;
+            const char* how = headless ? "headless" : "window";
+            std::printf("%-9s %.1f MB", how, Median(rss));
+            if (!headless) std::printf("; CPU %.1f %% of a core over the whole run, start-up included", Median(cpu));
+            std::printf("\n");
+            summary.Add((std::string("peak resident memory, ") + how).c_str(), "<= 100 MB",
+                        Format("%.1f MB", Median(rss)), Median(rss) <= 100);
+            if (!headless) {
+                summary.Add("CPU, real game over the whole demonstration", "-", Format("%.1f %%", Median(cpu)), true);
+            }
+        }
+    }
+
+#ifdef VANDREL_BENCH_SDL
+    if (wanted("draw") || wanted("window")) {
+        std::unique_ptr<Platform> window = OpenWindow();
+        if (window == nullptr) {
+            std::printf("\nno window: drawing, pacing and CPU figures skipped\n");
+        } else {
+            std::printf("\nrenderer: %s\n", RendererName(*window).c_str());
+            if (wanted("draw")) {
+                std::printf("\n2. Drawing the heaviest field in the window: %s pass %lld\n", heaviest.name.c_str(),
+                            static_cast<long long>(heaviest_pass));
+                DrawFigures f = MeasureDrawing(heaviest, heaviest_pass, *window, options.runs);
+                std::printf("whole passes drawn in the window: max %.0f us, heaviest pass %.0f us\n", f.pass_max_us,
+                            f.pass_at_peak_us);
+                std::printf("frozen field: draw calls %.0f us, present %.0f us, both p99 %.0f us\n", f.draw_us,
+                            f.present_us, f.draw_present_p99_us);
+                summary.Add("heaviest frame: update + draw + present", "<= 2 ms", Format("%.2f ms", f.pass_max_us / 1e3),
+                            f.pass_max_us <= 2000);
+            }
+            if (wanted("window")) {
+                std::printf("\n5./6. Real time in the window: %lld frames of %s around pass %lld\n",
+                            static_cast<long long>(options.window_frames), heaviest.name.c_str(),
+                            static_cast<long long>(heaviest_pass));
+                PacingFigures f = MeasurePacing(heaviest, heaviest_pass, options.window_frames, *window, options.window_runs);
+                std::printf("passes %lld-%lld: frame intervals median %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f %%\n",
+                            static_cast<long long>(f.first_pass), static_cast<long long>(f.first_pass + f.frames - 1),
+                            f.median_ms, f.p99_ms, f.max_ms, f.cpu_percent);
+                summary.Add("frame interval p99", "<= 18 ms", Format("%.2f ms", f.p99_ms), f.p99_ms <= 18);
+                summary.Add("frame interval max", "<= 20 ms", Format("%.2f ms", f.max_ms), f.max_ms <= 20);
+                summary.Add("CPU, real-time play of the heaviest field", "<= 10 %", Format("%.1f %%", f.cpu_percent),
+                            f.cpu_percent <= 10);
+            }
+            window->Shutdown();
+        }
+    }
+#else
+    if (wanted("draw") || wanted("window")) std::printf("\nthis build has no SDL: drawing, pacing and CPU skipped\n");
+#endif
+
+    std::printf("\nSummary (%s)\n%-46s %-12s %-24s %s\n", Machine().c_str(), "figure", "target", "measured", "");
+    for (const std::string& row : summary.rows) std::printf("%s\n", row.c_str());
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Figures that need the real SDL backend on the current display: drawing the heaviest field, and
+// the frame pacing and CPU use of real-time play in the window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bench/scenarios.h"
+#include "platform/platform.h"
+
+// The SDL backend with its window open, or null (after one line on stderr) without a display.
+std::unique_ptr<Platform> OpenWindow();
+// The name of the SDL renderer behind the window.
+std::string RendererName(Platform& window);
+
+struct DrawFigures {
+    int64_t pass = 0;          // the heaviest pass
+    // Whole passes (update, draw calls, presentation) drawn in the window, timed over the passes
+    // leading up to the heaviest; the frame wait is on the virtual clock and costs nothing. The
+    // slowest pass by its median over the runs.
+    double pass_max_us = 0;
+    double pass_at_peak_us = 0;
+    // The field frozen after the heaviest pass, drawn and presented over and over.
+    double draw_us = 0;        // median time of the frame's draw calls
+    double present_us = 0;     // median time of Present
+    double draw_present_p99_us = 0;
+};
+
+// Each figure is the median over the runs.
+DrawFigures MeasureDrawing(const Scenario& scenario, int64_t pass, Platform& window, int runs);
+
+struct PacingFigures {
+    int64_t first_pass = 0;
+    int64_t frames = 0;
+    double median_ms = 0;      // of the intervals between frame starts
+    double p99_ms = 0;
+    double max_ms = 0;
+    double cpu_percent = 0;    // user + system time over wall time, of one core
+};
+
+// Real time in the window for `frames` passes centred on `pass` (the passes before are played
+// headless). Each figure is the median over the runs.
+PacingFigures MeasurePacing(const Scenario& scenario, int64_t pass, int64_t frames, Platform& window, int runs);

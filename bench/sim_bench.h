@@ -1,0 +1,23 @@
+// Headless simulation figures: pass rate, pass times and the peak object counts of a scenario.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bench/scenarios.h"
+
+struct Peak {
+    size_t count = 0;
+    int64_t pass = 0;  // the first pass that reached it
+};
+
+struct SimFigures {
+    int64_t passes = 0;
+    double passes_per_second = 0;  // passes over the summed pass times; median of the runs
+    double mean_us = 0;            // median of the runs
+    double max_us = 0;             // the slowest pass by its median time over the runs
+    int64_t max_pass = 0;
+    Peak enemies, subs, bullets;   // the same in every run
+};
+
+SimFigures MeasureSimulation(const Scenario& scenario, int runs);
