@@ -1,15 +1,10 @@
-// Drawing helpers over the platform.
+// Drawing helpers over the platform: formatted text.
 #include "view/draw.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "platform/platform.h"
-
-void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t color, bool fill) {
-    Plat().DrawBox(static_cast<int>(x - hw), static_cast<int>(y - hh), static_cast<int>(x + hw),
-                   static_cast<int>(y + hh), color, fill);
-}
 
 void DrawFormatText(int x, int y, uint32_t color, const char* format, ...) {
     char text[128];

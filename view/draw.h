@@ -3,8 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // A box of half-width hw and half-height hh around (x, y); corners truncated toward zero.
-void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t color, bool fill);
+// Inline: the bullet layer calls it twice per bullet, thousands of times a frame.
+inline void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t color, bool fill) {
+    Plat().DrawBox(static_cast<int>(x - hw), static_cast<int>(y - hh), static_cast<int>(x + hw),
+                   static_cast<int>(y + hh), color, fill);
+}
 
 void DrawFormatText(int x, int y, uint32_t color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
