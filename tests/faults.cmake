@@ -15,6 +15,8 @@ if(VANDREL_WITH_SDL)
   foreach(case sound_files no_sound_dir no_audio_device audio_device_fails no_font no_display)
     add_test(NAME faults.window.${case}
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_faults.sh $<TARGET_FILE:vandrel> ${case})
-    set_tests_properties(faults.window.${case} PROPERTIES LABELS "faults;sdl" SKIP_RETURN_CODE 77)
+    # One window at a time: a window that loses the focus waits for it, and takes it from others.
+    set_tests_properties(faults.window.${case} PROPERTIES LABELS "faults;sdl" RESOURCE_LOCK x_display
+      SKIP_RETURN_CODE 77 TIMEOUT 60)
   endforeach()
 endif()
