@@ -72,6 +72,23 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The window's own format where the renderer takes it and it shows our pixels unchanged (RGB888
+// ignores the top byte, which the framebuffer keeps at 0xFF): the software renderer then copies
+// the texture to the window line by line instead of converting every pixel, a third of the cost
+// of presenting a frame under Xvfb. ARGB8888, which every renderer takes, otherwise.
+Uint32 TextureFormat(SDL_Window* window, SDL_Renderer* renderer) {
+    const Uint32 native = SDL_GetWindowPixelFormat(window);
+    SDL_RendererInfo info;
+    if (native == SDL_PIXELFORMAT_RGB888 && SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == native) {
+                return native;
+            }
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 bool SdlWindow::Open(const char* title) {
@@ -82,7 +99,7 @@ bool SdlWindow::Open(const char* title) {
         renderer_ = CreateRenderer(window_);
     }
     if (renderer_ != nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        texture_ = SDL_CreateTexture(renderer_, TextureFormat(window_, renderer_), SDL_TEXTUREACCESS_STREAMING,
                                      Framebuffer::kWidth, Framebuffer::kHeight);
     }
     if (texture_ == nullptr) {
@@ -122,8 +139,12 @@ void SdlWindow::Present(const Framebuffer& picture) {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const LetterboxRect box = ComputeLetterbox(width, height);
     const SDL_Rect target = {box.x, box.y, box.width, box.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Black bars only where the picture leaves the window uncovered: clearing a window that the
+    // copy covers anyway costs the software renderer a pass over every pixel.
+    if (box.x > 0 || box.y > 0 || box.width < width || box.height < height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
