@@ -235,6 +235,10 @@ int main(int argc, char** argv) {
                 std::printf("passes %lld-%lld: frame intervals median %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f %%\n",
                             static_cast<long long>(f.first_pass), static_cast<long long>(f.first_pass + f.frames - 1),
                             f.median_ms, f.p99_ms, f.max_ms, f.cpu_percent);
+                std::printf("sleeps woke late by p99 %.2f ms, max %.2f ms; frames over 18 ms in the first run: %lld, "
+                            "%lld with a present over 1 ms, %lld with a wake-up over 1 ms late\n",
+                            f.wakeup_p99_ms, f.wakeup_max_ms, static_cast<long long>(f.late_frames),
+                            static_cast<long long>(f.late_by_present), static_cast<long long>(f.late_by_wakeup));
                 summary.Add("frame interval p99", "<= 18 ms", Format("%.2f ms", f.p99_ms), f.p99_ms <= 18);
                 summary.Add("frame interval max", "<= 20 ms", Format("%.2f ms", f.max_ms), f.max_ms <= 20);
                 summary.Add("CPU, real-time play of the heaviest field", "<= 10 %", Format("%.1f %%", f.cpu_percent),

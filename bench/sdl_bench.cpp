@@ -10,6 +10,7 @@
 
 #include "bench/bench_platform.h"
 #include "bench/stats.h"
+#include "bench/timed_backend.h"
 #include "platform/sdl_backend.h"
 #include "platform/sdl_platform.h"
 #include "shell/game.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr int64_t WINDOW_PASSES = 60;
 constexpr int64_t WARM_UP_PASSES = 10;
 constexpr int FROZEN_REPEATS = 200;
+// A frame interval above this counts as late; a present or a wake-up this slow as its likely cause.
+constexpr double LATE_FRAME_MS = 18;
+constexpr double SLOW_MS = 1;
 
 double Seconds(BenchClock::time_point from, BenchClock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -83,28 +87,44 @@ PacingFigures PacingOnce(const Scenario& scenario, int64_t pass, int64_t frames,
     PacingFigures figures;
     figures.first_pass = std::clamp<int64_t>(pass - frames / 2, 0, std::max<int64_t>(0, scenario.passes - frames));
     BenchPlatform platform(ScenarioKeys(scenario), figures.first_pass + frames);
+    TimedBackend timed(window);
     double cpu_start = 0;
     double cpu_end = 0;
     std::vector<BenchClock::time_point> starts;
+    std::vector<TimedBackend::FrameTimes> times;
     BenchClock::time_point end;
     platform.SetBeforePass([&](int64_t p) {
         if (p != figures.first_pass) return;
-        platform.UseTimebase(&window);
-        platform.UseCanvas(&window);
+        platform.UseTimebase(&timed);
+        platform.UseCanvas(&timed);
         cpu_start = CpuSeconds();
     });
     PlayScenario(scenario, platform, [&](int64_t p) {
         if (p < figures.first_pass) return;
         starts.push_back(platform.PassStart());
+        times.push_back(timed.TakeFrameTimes());
         end = BenchClock::now();
         cpu_end = CpuSeconds();
     });
     std::vector<double> intervals;
-    for (size_t i = 1; i < starts.size(); ++i) intervals.push_back(Seconds(starts[i - 1], starts[i]) * 1e3);
+    std::vector<double> wakeups;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        // The interval from the start of frame i - 1 holds that frame's present and its waits.
+        double interval = Seconds(starts[i - 1], starts[i]) * 1e3;
+        const TimedBackend::FrameTimes& frame = times[i - 1];
+        intervals.push_back(interval);
+        wakeups.push_back(frame.late_wakeup_ms);
+        if (interval <= LATE_FRAME_MS) continue;
+        figures.late_frames += 1;
+        if (frame.present_ms > SLOW_MS) figures.late_by_present += 1;
+        if (frame.late_wakeup_ms > SLOW_MS) figures.late_by_wakeup += 1;
+    }
     figures.frames = static_cast<int64_t>(starts.size());
     figures.median_ms = Median(intervals);
     figures.p99_ms = Percentile(intervals, 99);
     figures.max_ms = Maximum(intervals);
+    figures.wakeup_p99_ms = Percentile(wakeups, 99);
+    figures.wakeup_max_ms = Maximum(wakeups);
     double wall = starts.empty() ? 0 : Seconds(starts.front(), end);
     figures.cpu_percent = wall > 0 ? (cpu_end - cpu_start) / wall * 100 : 0;
     return figures;
@@ -156,5 +176,7 @@ PacingFigures MeasurePacing(const Scenario& scenario, int64_t pass, int64_t fram
     figures.p99_ms = median(&PacingFigures::p99_ms);
     figures.max_ms = median(&PacingFigures::max_ms);
     figures.cpu_percent = median(&PacingFigures::cpu_percent);
+    figures.wakeup_p99_ms = median(&PacingFigures::wakeup_p99_ms);
+    figures.wakeup_max_ms = median(&PacingFigures::wakeup_max_ms);
     return figures;
 }

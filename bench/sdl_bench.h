@@ -37,6 +37,13 @@ struct PacingFigures {
     double p99_ms = 0;
     double max_ms = 0;
     double cpu_percent = 0;    // user + system time over wall time, of one core
+    // The machine's share: how late the frame waits' sleeps woke up (the latest of each frame),
+    // and of one run, the frames over 18 ms with a present or a wake-up over 1 ms late.
+    double wakeup_p99_ms = 0;
+    double wakeup_max_ms = 0;
+    int64_t late_frames = 0;
+    int64_t late_by_present = 0;
+    int64_t late_by_wakeup = 0;
 };
 
 // Real time in the window for `frames` passes centred on `pass` (the passes before are played
