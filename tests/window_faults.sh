@@ -86,7 +86,7 @@ no_font)
   need_display
   cp -r "$here/sound" .
   # A private mount namespace hides the fonts from the game alone (as root, or in a user namespace).
-  hide='for d in /usr/share/fonts /usr/local/share/fonts; do [ -d "$d" ] && mount -t tmpfs none "$d"; done; exec "$@"'
+  hide='set -e; for d in /usr/share/fonts /usr/local/share/fonts; do if [ -d "$d" ]; then mount -t tmpfs none "$d"; fi; done; exec "$@"'
   runner=()
   for try in "unshare -m" "unshare -rm"; do
     if $try sh -c "$hide" sh true 2>/dev/null; then runner=($try sh -c "$hide" sh); break; fi
