@@ -21,7 +21,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-echo "== Soak: the bot plays the ten stages for 2000000 passes (ten hours); flat memory, replay verified"
+echo "== Soak: the bot plays the ten stages for 2000000 passes (about ten hours); flat memory, replay verified"
 tools/soak.py 2000000 --game build/vandrel
 
 echo "== libFuzzer targets: the score file, key scripts, replays and options, 5 s each"
