@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +69,24 @@ int SdlSound::Load(const char* path, int buffers) {
     }
     std::string file(path);
     std::replace(file.begin(), file.end(), '\\', '/');
+    // SDL_mixer's own message for a file it cannot open does not say why; ours does.
+    const std::string::size_type slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+    if (std::find(missing_folders_.begin(), missing_folders_.end(), folder) != missing_folders_.end()) {
+        return -1;
+    }
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        missing_folders_.push_back(folder);
+        std::fprintf(stderr, "vandrel: no %s folder here: playing without its sounds\n", folder.c_str());
+        return -1;
+    }
+    FILE* probe = std::fopen(file.c_str(), "rb");
+    if (probe == nullptr) {
+        std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), std::strerror(errno));
+        return -1;
+    }
+    std::fclose(probe);
     Sound sound;
     sound.buffers = std::max(buffers, 1);
     if (IsStreamed(file)) {

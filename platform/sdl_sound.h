@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <string>
 #include <vector>
 
 class SdlSound {
@@ -38,6 +39,8 @@ private:
     bool Valid(int handle) const { return handle >= 0 && handle < static_cast<int>(sounds_.size()); }
 
     bool open_ = false;
+    // Folders found missing, said once each rather than once per file.
+    std::vector<std::string> missing_folders_;
     std::vector<Sound> sounds_;
     int channel_count_ = 0;
     Mix_Music* current_music_ = nullptr;

@@ -62,12 +62,8 @@ sound_files)
 no_sound_dir)
   need_display
   play
-  mapfile -t said <run.err
-  names=(deformation.ogg hidari_sinri.ogg omoide_loft.ogg out_of_tune.ogg saibou.ogg battle18.mp3 boom.mp3 attack.mp3)
-  [[ ${#said[@]} == 8 ]] || fail "${#said[@]} lines for the eight missing files"
-  for i in "${!names[@]}"; do
-    [[ ${said[$i]} == "vandrel: cannot load sound sound/${names[$i]}: "* ]] || fail "line $i: ${said[$i]}"
-  done
+  # One line for the folder, not one per file.
+  expect_lines "vandrel: no sound folder here: playing without its sounds"
   ;;
 no_audio_device)
   need_display
