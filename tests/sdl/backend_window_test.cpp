@@ -253,7 +253,7 @@ TEST_F(BackendWindowTest, SoundsLoadThroughTheBackendAndShutdownTwiceIsHarmless)
     testing::internal::CaptureStderr();
     EXPECT_EQ(backend.LoadSound("no_such_dir\\missing.mp3", 3), -1);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("no_such_dir/missing.mp3"), std::string::npos) << errors;
+    EXPECT_EQ(errors, "vandrel: no no_such_dir folder here: playing without its sounds\n");
     backend.PlaySound(-1);
     backend.StopSound(-1);
     backend.Shutdown();
