@@ -133,7 +133,15 @@ int SdlBackend::ProcessMessage() {
     return quit_ ? -1 : 0;
 }
 
-int SdlBackend::Clock() { return static_cast<int>(SDL_GetTicks64() & CLOCK_MASK); }
+// Milliseconds of the monotonic clock from the first call. Not SDL_GetTicks64: SDL 2.26 truncates
+// a negative nanosecond difference toward zero, so once a second one of its milliseconds lasts
+// two, and the frame that spans it ends a millisecond late (one frame in sixty over 18 ms).
+int SdlBackend::Clock() {
+    using std::chrono::steady_clock;
+    static const steady_clock::time_point origin = steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - origin);
+    return static_cast<int>(static_cast<uint64_t>(elapsed.count()) & CLOCK_MASK);
+}
 
 void SdlBackend::Sleep(int ms) {
     if (ms > 0) {
