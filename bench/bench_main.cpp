@@ -2,15 +2,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/machine_probe.h"
 #include "bench/process_bench.h"
 #include "bench/scenarios.h"
 #include "bench/sim_bench.h"
@@ -30,6 +30,10 @@ const char* const USAGE =
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
+
+// The frame wait's long sleep is about this long; enough of them to see the machine's tail.
+constexpr int SLEEP_PROBES = 600;
+constexpr int SLEEP_PROBE_MS = 13;
 
 struct Options {
     int runs = 5;
@@ -73,18 +77,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     return true;
-}
-
-std::string Machine() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string model = "unknown CPU";
-    for (std::string line; std::getline(cpuinfo, line);) {
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    }
-    return model + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
 }
 
 // A scratch directory for the game's files (scores, replays, key scripts) with sound/ linked in.
@@ -137,8 +129,8 @@ int main(int argc, char** argv) {
     WorkDir work;
     if (chdir(work.path.c_str()) != 0) return 1;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("vandrel_bench: %s; medians of %d runs, %d in real time\n", Machine().c_str(), options.runs,
-                options.window_runs);
+    std::printf("vandrel_bench: %s; medians of %d runs, %d in real time; load %s\n", MachineName().c_str(),
+                options.runs, options.window_runs, LoadAverages().c_str());
     Summary summary;
 
     // The heaviest field: the scenario and pass with the most enemy bullets.
@@ -231,6 +223,9 @@ int main(int argc, char** argv) {
                 std::printf("\n5./6. Real time in the window: %lld frames of %s around pass %lld\n",
                             static_cast<long long>(options.window_frames), heaviest.name.c_str(),
                             static_cast<long long>(heaviest_pass));
+                SleepLateness sleeps = MeasureSleepLateness(SLEEP_PROBES, SLEEP_PROBE_MS);
+                std::printf("the machine alone: %d sleeps of %d ms woke late by median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                            SLEEP_PROBES, SLEEP_PROBE_MS, sleeps.median_ms, sleeps.p99_ms, sleeps.max_ms);
                 PacingFigures f = MeasurePacing(heaviest, heaviest_pass, options.window_frames, *window, options.window_runs);
                 std::printf("passes %lld-%lld: frame intervals median %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f %%\n",
                             static_cast<long long>(f.first_pass), static_cast<long long>(f.first_pass + f.frames - 1),
@@ -251,7 +246,8 @@ int main(int argc, char** argv) {
     if (wanted("draw") || wanted("window")) std::printf("\nthis build has no SDL: drawing, pacing and CPU skipped\n");
 #endif
 
-    std::printf("\nSummary (%s)\n%-46s %-12s %-24s %s\n", Machine().c_str(), "figure", "target", "measured", "");
+    std::printf("\nload at the end: %s\n", LoadAverages().c_str());
+    std::printf("\nSummary (%s)\n%-46s %-12s %-24s %s\n", MachineName().c_str(), "figure", "target", "measured", "");
     for (const std::string& row : summary.rows) std::printf("%s\n", row.c_str());
     return 0;
 }
