@@ -31,9 +31,8 @@ const char* const USAGE =
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
 
-// The frame wait's long sleep is about this long; enough of them to see the machine's tail.
-constexpr int SLEEP_PROBES = 600;
-constexpr int SLEEP_PROBE_MS = 13;
+// Frame waits imitated without the game, to tell the machine's wake-ups from the game's pacing.
+constexpr int SLEEP_PROBE_FRAMES = 1000;
 
 struct Options {
     int runs = 5;
@@ -223,9 +222,11 @@ int main(int argc, char** argv) {
                 std::printf("\n5./6. Real time in the window: %lld frames of %s around pass %lld\n",
                             static_cast<long long>(options.window_frames), heaviest.name.c_str(),
                             static_cast<long long>(heaviest_pass));
-                SleepLateness sleeps = MeasureSleepLateness(SLEEP_PROBES, SLEEP_PROBE_MS);
-                std::printf("the machine alone: %d sleeps of %d ms woke late by median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                            SLEEP_PROBES, SLEEP_PROBE_MS, sleeps.median_ms, sleeps.p99_ms, sleeps.max_ms);
+                SleepLateness sleeps = MeasureSleepLateness(SLEEP_PROBE_FRAMES);
+                std::printf("the machine alone, %d frame waits without the game: latest wake-up late by median "
+                            "%.2f ms, p99 %.2f ms, max %.2f ms; over 1 ms in %lld\n",
+                            SLEEP_PROBE_FRAMES, sleeps.median_ms, sleeps.p99_ms, sleeps.max_ms,
+                            static_cast<long long>(sleeps.frames_over_1ms));
                 PacingFigures f = MeasurePacing(heaviest, heaviest_pass, options.window_frames, *window, options.window_runs);
                 std::printf("passes %lld-%lld: frame intervals median %.2f ms, p99 %.2f ms, max %.2f ms; CPU %.1f %%\n",
                             static_cast<long long>(f.first_pass), static_cast<long long>(f.first_pass + f.frames - 1),

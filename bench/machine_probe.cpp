@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -29,13 +30,27 @@ std::string LoadAverages() {
     return one + " " + five + " " + fifteen;
 }
 
-SleepLateness MeasureSleepLateness(int count, int ms) {
+SleepLateness MeasureSleepLateness(int frames) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> late;
-    for (int i = 0; i < count; ++i) {
+    constexpr auto kLongSleep = std::chrono::milliseconds(14);
+    constexpr auto kPoll = std::chrono::microseconds(250);
+    constexpr int kPolls = 8;
+    auto late_by = [](Clock::duration asked, auto sleep) {
         Clock::time_point start = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() - ms);
+        sleep(asked);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start - asked).count();
+    };
+    auto sleep = [](Clock::duration d) { std::this_thread::sleep_for(d); };
+    std::vector<double> late;
+    SleepLateness result;
+    for (int i = 0; i < frames; ++i) {
+        double worst = late_by(kLongSleep, sleep);
+        for (int k = 0; k < kPolls; ++k) worst = std::max(worst, late_by(kPoll, sleep));
+        late.push_back(worst);
+        if (worst > 1) result.frames_over_1ms += 1;
     }
-    return {Median(late), Percentile(late, 99), Maximum(late)};
+    result.median_ms = Median(late);
+    result.p99_ms = Percentile(late, 99);
+    result.max_ms = Maximum(late);
+    return result;
 }

@@ -2,6 +2,7 @@
 // sleeps wake up when nothing of the game is involved.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // "AMD EPYC, 2 cores".
@@ -10,10 +11,12 @@ std::string MachineName();
 std::string LoadAverages();
 
 struct SleepLateness {
-    double median_ms = 0;
+    double median_ms = 0;  // of each frame's latest wake-up
     double p99_ms = 0;
     double max_ms = 0;
+    int64_t frames_over_1ms = 0;
 };
 
-// Sleeps `count` times for `ms` milliseconds and says how late each sleep returned.
-SleepLateness MeasureSleepLateness(int count, int ms);
+// Sleeps as the frame wait does, without the game: per frame one sleep of 14 ms and then eight
+// polls of a quarter millisecond; says how late each frame's latest wake-up was.
+SleepLateness MeasureSleepLateness(int frames);

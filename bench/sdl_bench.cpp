@@ -85,7 +85,8 @@ DrawFigures DrawOnce(const Scenario& scenario, int64_t pass, Platform& window, s
 
 PacingFigures PacingOnce(const Scenario& scenario, int64_t pass, int64_t frames, Platform& window) {
     PacingFigures figures;
-    figures.first_pass = std::clamp<int64_t>(pass - frames / 2, 0, std::max<int64_t>(0, scenario.passes - frames));
+    figures.first_pass = std::clamp<int64_t>(pass - frames / 2, WARM_UP_PASSES,
+                                             std::max<int64_t>(WARM_UP_PASSES, scenario.passes - frames));
     BenchPlatform platform(ScenarioKeys(scenario), figures.first_pass + frames);
     TimedBackend timed(window);
     double cpu_start = 0;
@@ -93,14 +94,21 @@ PacingFigures PacingOnce(const Scenario& scenario, int64_t pass, int64_t frames,
     std::vector<BenchClock::time_point> starts;
     std::vector<TimedBackend::FrameTimes> times;
     BenchClock::time_point end;
+    // The window's first presents are slow (the X server sets up its side), and a player sees them
+    // behind "Now Loading...": the run goes real time a little before the frames it counts.
+    int64_t real_time_from = std::max<int64_t>(0, figures.first_pass - WARM_UP_PASSES);
     platform.SetBeforePass([&](int64_t p) {
-        if (p != figures.first_pass) return;
-        platform.UseTimebase(&timed);
-        platform.UseCanvas(&timed);
-        cpu_start = CpuSeconds();
+        if (p == real_time_from) {
+            platform.UseTimebase(&timed);
+            platform.UseCanvas(&timed);
+        }
+        if (p == figures.first_pass) cpu_start = CpuSeconds();
     });
     PlayScenario(scenario, platform, [&](int64_t p) {
-        if (p < figures.first_pass) return;
+        if (p < figures.first_pass) {
+            timed.TakeFrameTimes();
+            return;
+        }
         starts.push_back(platform.PassStart());
         times.push_back(timed.TakeFrameTimes());
         end = BenchClock::now();
