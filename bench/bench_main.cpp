@@ -31,8 +31,10 @@ const char* const USAGE =
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
 
+#ifdef VANDREL_BENCH_SDL
 // Frame waits imitated without the game, to tell the machine's wake-ups from the game's pacing.
 constexpr int SLEEP_PROBE_FRAMES = 1000;
+#endif
 
 struct Options {
     int runs = 5;
