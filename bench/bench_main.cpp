@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
                 options.runs, options.window_runs, LoadAverages().c_str());
     Summary summary;
 
-    // The heaviest field: the scenario and pass with the most enemy bullets.
+    // The heaviest field: the scenario and pass with the most enemy bullets, as the simulation finds
+    // them; without it, the one it has always found.
     Scenario heaviest = DemoScenario(5);
     int64_t heaviest_pass = 2200;
     if (wanted("sim")) {
