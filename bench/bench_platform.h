@@ -59,7 +59,5 @@ private:
 // seed, after_pass called at the end of every pass. Leaves the field as the last pass left it.
 struct Scenario;
 void PlayScenario(const Scenario& scenario, BenchPlatform& platform, const std::function<void(int64_t pass)>& after_pass);
-// Empties the field and resets every global of the game to its value at program start.
-void ResetGame();
 // The key script of a scenario; aborts on a malformed one (they are written by the bench itself).
 KeyScript ScenarioKeys(const Scenario& scenario);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "shell/game.h"
 #include "shell/key_script.h"
 #include "tests/temp_dir.h"
 
@@ -28,9 +29,6 @@ struct PassState {
     size_t shots;
     std::vector<std::string> texts;  // drawn in that pass
 };
-
-// Puts every global of the game back to its value at program load.
-void ResetGameGlobals();
 
 class GameTest : public ::testing::Test {
 protected:

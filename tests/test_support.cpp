@@ -1,26 +1,16 @@
 // Shared test support: temporary directories, the global reset and the headless game fixture.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 #include "enemy/enemy.h"
-#include "fire/bullet.h"
-#include "fire/sub.h"
 #include "player/player.h"
-#include "player/shots.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
-#include "shell/pacing.h"
 #include "shell/random.h"
-#include "shell/sound.h"
 #include "tests/game_fixture.h"
-#include "view/particles.h"
-#include "view/scene.h"
 
 TempDir::TempDir() {
     char cwd[4096];
@@ -52,35 +42,6 @@ std::string TempDir::Read(const std::string& name) const {
 }
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
-void ResetGameGlobals() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
-    ClearShots();
-    particle_list.Clear();
-    game_state = 0;
-    stage_index = 0;
-    menu_cursor = 0;
-    stage_frame = 0;
-    score = 0;
-    player_x = 0;
-    player_y = 0;
-    shot_cooldown = 0;
-    lives = 0;
-    invincible_timer = 0;
-    grid_scroll = 0;
-    fps_count = 0;
-    fps_start_ms = 0;
-    fps_end_ms = 0;
-    fps_value = 0;
-    std::memset(key_prev, 0, sizeof key_prev);
-    std::memset(key_now, 0, sizeof key_now);
-    for (int& value : high_scores) value = 0;
-    for (int& handle : sound_handles) handle = 0;
-    SetHighScoreSaving(true);
-    ClearSeedOverride();
-}
 
 void GameTest::SetUp() {
     ResetGameGlobals();
