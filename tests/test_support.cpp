@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "enemy/enemy.h"
+#include "fire/bullet.h"
 #include "player/player.h"
+#include "player/shots.h"
 #include "shell/game.h"
 #include "shell/random.h"
 #include "tests/game_fixture.h"
