@@ -7,6 +7,6 @@ if(NOT MPFR_INCLUDE_DIR OR NOT MPFR_LIBRARY OR NOT GMP_LIBRARY)
 endif()
 add_executable(detmath_accuracy_test ${CMAKE_CURRENT_SOURCE_DIR}/accuracy/detmath_accuracy_test.cpp)
 target_include_directories(detmath_accuracy_test PRIVATE ${MPFR_INCLUDE_DIR})
-target_link_libraries(detmath_accuracy_test PRIVATE vandrel_game ${MPFR_LIBRARY} ${GMP_LIBRARY} GTest::gtest
+target_link_libraries(detmath_accuracy_test PRIVATE vandrel_core ${MPFR_LIBRARY} ${GMP_LIBRARY} GTest::gtest
   GTest::gtest_main)
 gtest_discover_tests(detmath_accuracy_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS detmath)

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/detmath.h"
-#include "shell/replay.h"
+#include "run/replay.h"
 
 TEST(Replay, WritesTheGameAndMathVersionsAndReadsThemBack) {
     ReplayRecorder recorder;

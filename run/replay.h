@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/key_script.h"
+#include "run/key_script.h"
 
 // Format 1 had no versions in its header and was recorded with the C library's sin, cos and atan2;
 // format 2 names the game version and the version of the game's own trigonometry.

@@ -1,8 +1,8 @@
 // Replay file reading and writing.
-#include "shell/replay.h"
+#include "run/replay.h"
 
+#include "core/atomic_file.h"
 #include "core/detmath.h"
-#include "shell/atomic_file.h"
 
 #include <cctype>
 #include <cerrno>
