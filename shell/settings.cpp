@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/key_names.h"
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 namespace {
 
