@@ -50,7 +50,14 @@ shot settings.xwd
 [ "$($pixels settings.xwd 700,300)" = 101018 ] && ok "F1 opens the settings screen" || bad "no settings screen"
 press F12
 sleep 0.3
-ls screenshots/vandrel-*.png >/dev/null 2>&1 && ok "F12 saved $(ls screenshots)" || bad "no screenshot"
+if ls screenshots/vandrel-*.png >/dev/null 2>&1; then
+  # A PNG of 800 x 600: the signature, then the IHDR chunk's width and height.
+  header=$(head -c 24 screenshots/vandrel-*.png | od -An -tx1 | tr -d ' \n')
+  [ "$header" = 89504e470d0a1a0a0000000d494844520000032000000258 ] && ok "F12 saved $(ls screenshots), an 800 x 600 PNG" \
+    || bad "screenshot is not an 800 x 600 PNG ($header)"
+else
+  bad "no screenshot"
+fi
 [ -z "$keep" ] || cp screenshots/vandrel-*.png "$keep/settings_screen.png"
 rm -f screenshots/*.png
 for _ in $(seq 9); do press Down; done   # keyboard FIRE
