@@ -186,6 +186,8 @@ void Frontend::HandleScreenButton(int button) {
 }
 
 int Frontend::RunSettingsScreen() {
+    // F11 may have changed the window since the settings were last applied.
+    settings_.fullscreen = device_->Fullscreen();
     screen_.Open(settings_, device_->RefreshRate());
     screen_open_ = true;
     uint8_t ignored[KEY_STATE_SIZE];
