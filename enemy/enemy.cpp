@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "fire/bullet.h"
 #include "fire/patterns.h"
+#include "fire/sub.h"
 
 ObjectList<ENEMY_BODY> enemy_list;
 
@@ -17,12 +19,6 @@ constexpr double ENEMY_BOTTOM = 620;
 void Advance(double& x, double& y, double speed, double angle) {
     x += std::cos(angle) * speed;
     y += std::sin(angle) * speed;
-}
-
-template <typename T>
-T* Link(T* enemy) {
-    enemy_list.LinkAtHead(enemy);
-    return enemy;
 }
 }  // namespace
 
@@ -115,30 +111,36 @@ void ENEMY_ACTION_CURVE::Update() {
 }
 
 ENEMY_BODY* NewEnemyLinear(double x, double y, double speed, double angle, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR(x, y, speed, angle, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR(x, y, speed, angle, pattern));
 }
 
 ENEMY_BODY* NewEnemyStopToBack(double x, double y, int pattern) {
-    return Link(new ENEMY_ACTION_STOP_TO_BACK(x, y, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_STOP_TO_BACK(x, y, pattern));
 }
 
 ENEMY_BODY* NewEnemyLinearToTurn(double x, double y, double speed, double angle, int turn_frame,
                                  int clockwise, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR_TO_TURN(x, y, speed, angle, turn_frame, clockwise, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR_TO_TURN(x, y, speed, angle, turn_frame, clockwise, pattern));
 }
 
 ENEMY_BODY* NewEnemyLinearAccel(double x, double y, double speed, double angle, double accel, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR_ACCEL(x, y, speed, angle, accel, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR_ACCEL(x, y, speed, angle, accel, pattern));
 }
 
 ENEMY_BODY* NewEnemyForwardToStop(double x, double y, int pattern) {
-    return Link(new ENEMY_ACTION_FORWARD_TO_STOP(x, y, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_FORWARD_TO_STOP(x, y, pattern));
 }
 
 ENEMY_BODY* NewEnemyCurve(double x, double y, double speed, double angle, int clockwise, int pattern) {
-    return Link(new ENEMY_ACTION_CURVE(x, y, speed, angle, clockwise, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_CURVE(x, y, speed, angle, clockwise, pattern));
 }
 
 void UnlinkEnemy(ENEMY_BODY* enemy) { enemy_list.Unlink(enemy); }
 
 void ClearEnemies() { enemy_list.Clear(); }
+
+void ClearEnemiesAndFire() {
+    ClearBullets();
+    ClearSubs();
+    ClearEnemies();
+}
