@@ -16,6 +16,7 @@ struct Options {
     int64_t dump = 0;
     std::string replay;      // replay to play back
     bool help = false;
+    bool list_stages = false;  // print the stage table and end
 };
 
 extern const char* const USAGE;
