@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/geometry.h"
 #include "fire/bullet.h"
 #include "fire/patterns.h"
 #include "fire/sub.h"
@@ -10,11 +11,11 @@
 ObjectList<ENEMY_BODY> enemy_list;
 
 namespace {
-// Enemies may hang 20 pixels past every edge: they leave only once their square is fully out.
-constexpr double ENEMY_LEFT = -20;
-constexpr double ENEMY_RIGHT = 420;
-constexpr double ENEMY_TOP = -20;
-constexpr double ENEMY_BOTTOM = 620;
+// Enemies may hang their half size past every edge: they leave only once their square is fully out.
+constexpr double ENEMY_LEFT = -ENEMY_HALF;
+constexpr double ENEMY_RIGHT = FIELD_WIDTH + ENEMY_HALF;
+constexpr double ENEMY_TOP = -ENEMY_HALF;
+constexpr double ENEMY_BOTTOM = FIELD_HEIGHT + ENEMY_HALF;
 
 void Advance(double& x, double& y, double speed, double angle) {
     x += std::cos(angle) * speed;

@@ -9,10 +9,11 @@
 ObjectList<ENEMY_BULLET> bullet_list;
 
 namespace {
-constexpr double BULLET_LEFT = -1;
-constexpr double BULLET_RIGHT = 401;
-constexpr double BULLET_TOP = -1;
-constexpr double BULLET_BOTTOM = 601;
+// A bullet lives while its hit box still touches the field.
+constexpr double BULLET_LEFT = -BULLET_HALF;
+constexpr double BULLET_RIGHT = FIELD_WIDTH + BULLET_HALF;
+constexpr double BULLET_TOP = -BULLET_HALF;
+constexpr double BULLET_BOTTOM = FIELD_HEIGHT + BULLET_HALF;
 constexpr double QUARTER_TURN = 1.570796;
 }  // namespace
 
