@@ -35,6 +35,7 @@ struct Clock {
     bool Has(int t) const;
 };
 
+// from, from + step, ... through to itself when a step lands on it (EveryBefore, for patterns, stops short).
 constexpr Clock EveryThrough(int from, int to, int step) { return Clock{}.And(from, to, step); }
 constexpr Clock At(int t) { return EveryThrough(t, t, 1); }
 

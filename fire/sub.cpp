@@ -16,7 +16,8 @@ ENEMY_SUB::ENEMY_SUB(SubClass kind, double x, double y, double speed, double ang
 void ENEMY_SUB::End() { sub_list.Remove(this); }
 
 bool ENEMY_SUB::ChildOutside(double margin) const {
-    return child->x < margin || child->x > FIELD_WIDTH - margin || child->y < margin || child->y > FIELD_HEIGHT - margin;
+    return child->x < margin || child->x > FIELD_WIDTH - margin || child->y < margin ||
+           child->y > FIELD_HEIGHT - margin;
 }
 
 ENEMY_SUB_TATENAGA::ENEMY_SUB_TATENAGA(double x, double y, double speed, double angle)

@@ -63,7 +63,9 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
             return false;
         };
         uint64_t number = 0;
-        if (!ParseWholeNumber(words[0], MAX_PASS, number)) return fail("'" + Printable(words[0]) + "' is not a frame number");
+        if (!ParseWholeNumber(words[0], MAX_PASS, number)) {
+            return fail("'" + Printable(words[0]) + "' is not a frame number");
+        }
         const int64_t pass = static_cast<int64_t>(number);
         if (!script.lines.empty() && pass <= script.lines.back().pass) {
             return fail("frame " + std::to_string(pass) + " does not come after frame " +

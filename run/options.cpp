@@ -1,6 +1,8 @@
 // Command-line parsing for the runner's options.
 #include "run/options.h"
 
+#include <iterator>
+
 #include "core/numbers.h"
 
 const char* const USAGE =
@@ -29,7 +31,7 @@ struct Flag {
 
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
 constexpr int FLAG_COUNT = 10;
-const Flag FLAGS[FLAG_COUNT] = {
+const Flag FLAGS[] = {
     {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
     {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
     {"-h", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
@@ -45,7 +47,7 @@ const Flag FLAGS[FLAG_COUNT] = {
     {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; }},
     {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
 };
-static_assert(sizeof FLAGS / sizeof FLAGS[0] == FLAG_COUNT, "one row per flag");
+static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
 
 int FindFlag(const std::string& arg) {
     for (int i = 0; i < FLAG_COUNT; ++i) {
