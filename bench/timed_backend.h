@@ -46,6 +46,7 @@ public:
         inner_.Present();
         frame_.present_ms += Millis(start, TimedClock::now());
     }
+    bool WantsDrawing() const override { return inner_.WantsDrawing(); }
     int LoadSound(const char* path, int buffers) override { return inner_.LoadSound(path, buffers); }
     void PlaySound(int handle) override { inner_.PlaySound(handle); }
     void StopSound(int handle) override { inner_.StopSound(handle); }

@@ -33,6 +33,7 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { inner_->DrawLine(x1, y1, x2, y2, color); }
     void DrawText(int x, int y, uint32_t color, const char* text) override { inner_->DrawText(x, y, color, text); }
     void Present() override { inner_->Present(); }
+    bool WantsDrawing() const override { return inner_->WantsDrawing(); }
     int LoadSound(const char* path, int buffers) override { return inner_->LoadSound(path, buffers); }
     void PlaySound(int handle) override { inner_->PlaySound(handle); }
     void StopSound(int handle) override { inner_->StopSound(handle); }

@@ -42,6 +42,7 @@ void DrawScene() {
 
 void DrawGrid() {
     grid_scroll = (grid_scroll + 1) % GRID_STEP;
+    if (!Drawing()) return;
     for (int x = 0; x < 400; x += GRID_STEP) Plat().DrawLine(x, 0, x, 600, GRID_COLOR);
     for (int k = 0; k < 600; k += GRID_STEP) {
         int y = k + grid_scroll;
@@ -50,6 +51,7 @@ void DrawGrid() {
 }
 
 void DrawEnemies() {
+    if (!Drawing()) return;
     for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
         DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_FILL, true);
         DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_OUTLINE, false);
@@ -57,6 +59,7 @@ void DrawEnemies() {
 }
 
 void DrawShots() {
+    if (!Drawing()) return;
     for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
         DrawCenteredBox(s->x, s->y, 3, 9, SHOT_FILL, true);
         DrawCenteredBox(s->x, s->y, 3, 9, SHOT_OUTLINE, false);
@@ -64,19 +67,23 @@ void DrawShots() {
 }
 
 void DrawPlayer() {
+    if (!Drawing()) return;
     uint32_t color = invincible_timer > 0 ? SHIP_INVINCIBLE_COLOR : SHIP_COLOR;
     DrawCenteredBox(player_x, player_y, 15, 15, color, false);
     DrawCenteredBox(player_x, player_y, 2, 2, color, true);
 }
 
 void DrawBullets() {
+    if (!Drawing()) return;
     for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
         DrawCenteredBox(b->x, b->y, 3, 3, BULLET_FILL, true);
         DrawCenteredBox(b->x, b->y, 3, 3, BULLET_OUTLINE, false);
     }
 }
 
-void DrawPanel() { Plat().DrawBox(400, 0, 800, 600, PANEL_COLOR, true); }
+void DrawPanel() {
+    if (Drawing()) Plat().DrawBox(400, 0, 800, 600, PANEL_COLOR, true);
+}
 
 void DrawHud() {
     DrawPanel();
