@@ -47,6 +47,7 @@ bool SdlBackend::Init() {
     quit_ = false;
     minimized_ = false;
     focused_ = true;
+    window_.LendTexture(screen_);
     screen_.Clear();
     font_.Load();
     // Controllers and sound are extras: the game runs on without them.
