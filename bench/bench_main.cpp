@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fresh_bench.h"
 #include "bench/machine_probe.h"
 #include "bench/process_bench.h"
 #include "bench/scenarios.h"
@@ -26,7 +27,7 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,draw,startup,memory,window, comma-separated (default all)\n"
+    "  --only LIST        some of sim,fresh,draw,startup,memory,window, comma-separated (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
@@ -40,7 +41,7 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim", "draw", "startup", "memory", "window"};
+    std::set<std::string> sections = {"sim", "fresh", "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
 };
@@ -95,6 +96,11 @@ struct WorkDir {
     }
 };
 
+std::string SelfPath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
 struct Summary {
     std::vector<std::string> rows;
     void Add(const char* figure, const char* target, const std::string& measured, bool met) {
@@ -120,6 +126,8 @@ void PrintSimRow(const Scenario& s, const SimFigures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A child started by the fresh-process figure, run before anything else touches memory.
+    if (argc == 3 && std::string(argv[1]) == "--fresh-child") return FreshChild(argv[2]);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(USAGE, stderr);
@@ -159,9 +167,29 @@ int main(int argc, char** argv) {
         }
         std::printf("heaviest field: %s pass %lld, %zu bullets\n", heaviest.name.c_str(),
                     static_cast<long long>(heaviest_pass), most_bullets);
-        summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 20000", Format("%.0f", heaviest_rate),
-                    heaviest_rate >= 20000);
+        summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 150000", Format("%.0f", heaviest_rate),
+                    heaviest_rate >= 150000);
+        SkipFigures skip = MeasureDrawingSkip(heaviest, options.runs);
+        std::printf("%s with unseen drawing skipped %.0f passes/s, every draw call made %.0f: %.2fx\n",
+                    heaviest.name.c_str(), skip.skipped_per_second, skip.drawn_per_second, skip.ratio);
+        summary.Add("headless passes/s, drawing skipped / drawn", ">= 2.0x", Format("%.2fx", skip.ratio),
+                    skip.ratio >= 2.0);
         summary.Add("slowest headless pass, any scenario", "-", Format("%.0f us", slowest_pass_us), true);
+    }
+
+    if (wanted("fresh")) {
+        std::printf("\n1b. Fresh process: the heaviest pass of %s in a new process against its steady time\n",
+                    heaviest.name.c_str());
+        FreshFigures f = MeasureFreshFrame(SelfPath(), heaviest, options.runs);
+        if (!f.ok) {
+            std::printf("the child processes failed\n");
+        } else {
+            std::printf("pass %lld: fresh %.0f us, steady %.0f us: %.2fx; page faults over all passes %.0f fresh, "
+                        "%.0f steady\n",
+                        static_cast<long long>(f.pass), f.fresh_us, f.steady_us, f.ratio, f.fresh_faults,
+                        f.steady_faults);
+            summary.Add("heaviest pass, fresh process / steady", "<= 1.5x", Format("%.2fx", f.ratio), f.ratio <= 1.5);
+        }
     }
 
     GameProcess game{options.game, work.path.string()};

@@ -38,7 +38,10 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { canvas_->DrawLine(x1, y1, x2, y2, color); }
     void DrawText(int x, int y, uint32_t color, const char* text) override { canvas_->DrawText(x, y, color, text); }
     void Present() override { canvas_->Present(); }
-    bool WantsDrawing() const override { return canvas_->WantsDrawing(); }
+    bool WantsDrawing() const override { return draw_unseen_ || canvas_->WantsDrawing(); }
+    // Draw calls even into a headless canvas that keeps nothing: the cost of every frame drawn,
+    // the baseline that skipping unseen drawing is measured against.
+    void DrawUnseen(bool on) { draw_unseen_ = on; }
     // Sound stays headless: no run here plays music, and none should wait on an audio device.
     int LoadSound(const char* path, int buffers) override { return headless_.LoadSound(path, buffers); }
     void PlaySound(int handle) override { headless_.PlaySound(handle); }
@@ -52,6 +55,7 @@ private:
     int64_t pass_limit_;
     int64_t passes_ = 0;
     bool closed_ = false;
+    bool draw_unseen_ = false;
     std::function<void(int64_t)> before_pass_;
     BenchClock::time_point pass_start_;
 };
