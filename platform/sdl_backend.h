@@ -42,6 +42,7 @@ private:
     bool quit_ = false;
     bool minimized_ = false;
     bool focused_ = true;
+    bool sound_tried_ = false;  // the audio device is opened once, by the first LoadSound
     Framebuffer screen_;
     SdlWindow window_;
     GlyphFont font_;

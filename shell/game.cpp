@@ -142,7 +142,6 @@ void InitGame() {
     lives = PLAYER_START_LIVES;
     invincible_timer = 0;
     SeedRandom();
-    LoadSounds();
     LoadHighScores();
     ClearEnemyFire();
     ClearShots();
@@ -156,6 +155,7 @@ void GameMain() {
     InitGame();
     for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
         RunFrame();
+        LoadSounds();  // once, after the first frame is on screen
         if (KeyDown(KEY_T)) {
             game_state = STATE_MENU;
             ClearEnemyFire();
