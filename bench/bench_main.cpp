@@ -194,15 +194,22 @@ int main(int argc, char** argv) {
 
     GameProcess game{options.game, work.path.string()};
     if (wanted("startup")) {
-        std::printf("\n3. Start-up: process created to the first menu frame presented (window, sounds loaded)\n");
-        StartupFigures f = MeasureStartup(game, options.runs);
+#ifdef VANDREL_BENCH_SDL
+        std::printf("\n3. Start-up: process created to the first menu frame presented, against a program that only "
+                    "opens a window and presents once\n");
+        StartupFigures f = MeasureStartup(game, VANDREL_STARTUP_FLOOR, VANDREL_PRESENT_PROBE, options.runs);
         if (!f.ok) {
             std::printf("the game did not start: %s\n", f.errors.c_str());
         } else {
-            std::printf("%.1f ms%s\n", f.ms, f.sounds_loaded ? "" : " (sounds NOT loaded)");
+            std::printf("game %.1f ms, floor %.1f ms: %.2fx%s\n", f.ms, f.floor_ms, f.ratio,
+                        f.sounds_loaded ? "; sounds loaded after it" : " (sounds NOT loaded)");
             if (!f.sounds_loaded) std::printf("%s", f.errors.c_str());
-            summary.Add("first menu frame after start", "<= 300 ms", Format("%.0f ms", f.ms), f.ok && f.ms <= 300);
+            summary.Add("first menu frame after start", "<= 300 ms", Format("%.0f ms", f.ms), f.ms <= 300);
+            summary.Add("first menu frame, game / SDL floor", "<= 1.05x", Format("%.2fx", f.ratio), f.ratio <= 1.05);
         }
+#else
+        std::printf("\nthis build has no SDL: start-up skipped\n");
+#endif
     }
     if (wanted("memory")) {
         std::printf("\n4. Peak resident memory (VmHWM, from wait4) of the real game over all of %s\n",
@@ -246,8 +253,13 @@ int main(int argc, char** argv) {
                             f.pass_at_peak_us);
                 std::printf("frozen field: draw calls %.0f us, present %.0f us, both p99 %.0f us\n", f.draw_us,
                             f.present_us, f.draw_present_p99_us);
+                std::printf("the copy into the texture a frame drawn apart would need: %.0f us; the frame drawn "
+                            "into the texture / with that copy: %.2fx\n",
+                            f.copy_us, f.texture_vs_copy);
                 summary.Add("heaviest frame: update + draw + present", "<= 2 ms", Format("%.2f ms", f.pass_max_us / 1e3),
                             f.pass_max_us <= 2000);
+                summary.Add("frame drawn into the texture / with a copy", "< 1.0x", Format("%.2fx", f.texture_vs_copy),
+                            f.texture_vs_copy < 1.0);
             }
             if (wanted("window")) {
                 std::printf("\n5./6. Real time in the window: %lld frames of %s around pass %lld\n",
