@@ -24,6 +24,12 @@ public:
     void Present(Framebuffer& picture);
     // Between a window and fullscreen at the desktop's resolution.
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+    void SetFillScaling(bool fill) { fill_ = fill; }
+    // Of the display the window is on; 0 when unknown.
+    int RefreshRate() const;
+    bool SetVsync(bool on);
 
     uint32_t Id() const { return id_; }
     SDL_Window* Window() const { return window_; }
@@ -35,4 +41,5 @@ private:
     SDL_Texture* texture_ = nullptr;
     Framebuffer* borrower_ = nullptr;  // the picture drawing into the locked texture
     uint32_t id_ = 0;
+    bool fill_ = false;
 };
