@@ -13,6 +13,7 @@ int high_scores[STAGE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
+std::string score_path = HIGH_SCORE_FILE;
 constexpr size_t MAX_FILE_BYTES = 1 << 20;
 bool saving_enabled = true;
 bool save_error_reported = false;
@@ -69,9 +70,9 @@ int ParseHighScores(const std::string& text, int values[STAGE_COUNT]) {
 void LoadHighScores() {
     std::string text;
     int error = 0;
-    if (!ReadFile(HIGH_SCORE_FILE, text, error)) {
+    if (!ReadFile(score_path.c_str(), text, error)) {
         if (error != ENOENT) {
-            std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", HIGH_SCORE_FILE,
+            std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", score_path.c_str(),
                          std::strerror(error));
         }
         return;
@@ -83,14 +84,14 @@ void LoadHighScores() {
         backup_pending = true;
         unreadable_text = text;
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s.bak\n",
-                     HIGH_SCORE_FILE, read, STAGE_COUNT, HIGH_SCORE_FILE);
+                     score_path.c_str(), read, STAGE_COUNT, score_path.c_str());
     }
 }
 
 void SaveHighScores() {
     if (!saving_enabled) return;
     if (backup_pending) {
-        std::string backup = std::string(HIGH_SCORE_FILE) + ".bak";
+        std::string backup = score_path + ".bak";
         if (!WriteFileAtomically(backup.c_str(), unreadable_text)) {
             ReportSaveError(backup.c_str());
             return;  // never overwrite the only copy of what the player had
@@ -104,7 +105,7 @@ void SaveHighScores() {
         std::snprintf(line, sizeof line, "%d\n", value);
         text += line;
     }
-    if (!WriteFileAtomically(HIGH_SCORE_FILE, text)) ReportSaveError(HIGH_SCORE_FILE);
+    if (!WriteFileAtomically(score_path, text)) ReportSaveError(score_path.c_str());
 }
 
 void TakeRecord(int stage, int score) {
@@ -116,3 +117,5 @@ void TakeRecord(int stage, int score) {
 }
 
 void SetHighScoreSaving(bool enabled) { saving_enabled = enabled; }
+
+void SetHighScoreFile(const std::string& path) { score_path = path; }

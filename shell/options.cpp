@@ -5,14 +5,17 @@
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE]\n"
+    "               [--replay FILE] [--data-dir DIR] [--version]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
     "  --frames N      end as if the window were closed after N passes\n"
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
-    "  --replay FILE   play back a recorded run, such as last_replay.txt\n";
+    "  --replay FILE   play back a recorded run, such as last_replay.txt\n"
+    "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
+    "                  (as VANDREL_DATA_DIR does)\n"
+    "  --version       print the version and end\n";
 
 namespace {
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
@@ -41,7 +44,7 @@ std::string Shown(const std::string& arg) {
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     options = Options();
-    bool seen_input = false, seen_trace = false, seen_replay = false;
+    bool seen_input = false, seen_trace = false, seen_replay = false, seen_data_dir = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char*& out) {
@@ -63,6 +66,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--data-dir") {
+            if (!once(seen_data_dir) || !value(v)) return false;
+            if (*v == '\0') {
+                error = "--data-dir needs a folder name";
+                return false;
+            }
+            seen_data_dir = true;
+            options.data_dir = v;
         } else if (arg == "--seed") {
             if (!once(options.has_seed) || !value(v)) return false;
             if (!ParseUnsigned(v, 4294967295u, number)) {

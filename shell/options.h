@@ -1,4 +1,4 @@
-// The command line: the game takes no options; the runner's are for tests, replays and traces.
+// The command line: where the player's files go, and the runner's options for tests, replays and traces.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,9 @@ struct Options {
     bool has_dump = false;
     int64_t dump = 0;
     std::string replay;      // replay to play back
+    std::string data_dir;    // folder for every per-user file, "" when not given
     bool help = false;
+    bool version = false;
 };
 
 extern const char* const USAGE;

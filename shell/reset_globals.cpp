@@ -44,5 +44,7 @@ void ResetGameGlobals() {
     for (int& value : high_scores) value = 0;
     for (int& handle : sound_handles) handle = 0;
     SetHighScoreSaving(true);
+    SetHighScoreFile(HIGH_SCORE_FILE);
+    SetDataFolder("");
     ClearSeedOverride();
 }

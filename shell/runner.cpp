@@ -3,9 +3,12 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/headless.h"
+#include "run/build_info.h"
+#include "run/places.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/key_script.h"
@@ -13,6 +16,7 @@
 #include "shell/random.h"
 #include "shell/replay.h"
 #include "shell/run_platform.h"
+#include "shell/sound.h"
 #include "shell/trace.h"
 
 namespace {
@@ -59,6 +63,16 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::fputs(USAGE, stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("vandrel " VANDREL_VERSION);
+        return 0;
+    }
+    Places places;
+    if (!FindPlaces(ExecutablePath(), options.data_dir, std::getenv, AccountHome(), places, error)) {
+        return Fail(error);
+    }
+    SetDataFolder(places.data);
+    SetHighScoreFile(InFolder(places.user_data, HIGH_SCORE_FILE));
 
     KeyScript script;
     bool scripted = false;
@@ -93,6 +107,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         return EXIT_NO_WINDOW;
     }
     SetPlatform(&run);
+    // Only a run that records writes here; playback reads its file and keeps nothing.
+    if (!playback && !MakePrivateFolder(places.user_data, error)) {
+        std::fprintf(stderr, "vandrel: %s; scores and replays cannot be kept\n", error.c_str());
+    }
 
     if (scripted) run.UseScript(std::move(script));
     if (options.has_frames) run.LimitPasses(options.frames);
@@ -130,7 +148,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         for (int value : high_scores) std::fprintf(stderr, " %d", value);
         std::fprintf(stderr, "\n");
     }
-    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
+    if (!playback && !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), run.passes()), error)) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
     }
     if (trace != nullptr && trace != stdout) std::fclose(trace);

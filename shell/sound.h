@@ -1,6 +1,8 @@
 // The eight sounds: five stage tracks and three effects.
 #pragma once
 
+#include <string>
+
 constexpr int SOUND_COUNT = 8;
 constexpr int MUSIC_COUNT = 5;
 constexpr int SOUND_KILL = 5;
@@ -11,6 +13,8 @@ constexpr int SOUND_BUFFERS = 3;
 extern int sound_handles[SOUND_COUNT];
 extern const char* const sound_paths[SOUND_COUNT];
 
+// The folder that holds sound/; "" (the default) for the working directory.
+void SetDataFolder(const std::string& folder);
 void LoadSounds();
 // Stage s plays track s mod 5, once, from its start.
 void PlayMusic(int stage);
