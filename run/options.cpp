@@ -5,7 +5,7 @@
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE] [--data-dir DIR] [--version]\n"
+    "               [--replay FILE] [--fullscreen | --windowed] [--data-dir DIR] [--version]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -13,6 +13,8 @@ const char* const USAGE =
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
     "  --replay FILE   play back a recorded run, such as last_replay.txt\n"
+    "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
+    "  --windowed      start in a window for this run\n"
     "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
     "                  (as VANDREL_DATA_DIR does)\n"
     "  --version       print the version and end\n";
@@ -64,6 +66,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         if (arg == "--headless") {
             if (!once(options.headless)) return false;
             options.headless = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            if (options.fullscreen >= 0) {
+                error = "--fullscreen and --windowed are given together or twice";
+                return false;
+            }
+            options.fullscreen = arg == "--fullscreen" ? 1 : 0;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {

@@ -16,6 +16,7 @@ struct Options {
     int64_t dump = 0;
     std::string replay;      // replay to play back
     std::string data_dir;    // folder for every per-user file, "" when not given
+    int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
     bool version = false;
 };

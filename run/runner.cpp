@@ -7,16 +7,17 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "run/build_info.h"
-#include "run/places.h"
-#include "shell/game.h"
-#include "shell/high_scores.h"
+#include "run/frontend.h"
 #include "run/key_script.h"
 #include "run/options.h"
-#include "shell/random.h"
+#include "run/places.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
+#include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/random.h"
+#include "shell/settings.h"
 #include "shell/sound.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_WINDOW = -1;
 constexpr int EXIT_DESYNC = 1;
+const char* const SCREENSHOT_FOLDER = "screenshots";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vandrel: %s\n", message.c_str());
@@ -88,6 +90,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::string text;
         if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
         if (!ParseReplay(text, replay, error)) return Fail(options.replay + ": " + error);
+        const std::string warning = ReplayWarning(replay);
+        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
         script = replay.keys;
         scripted = true;
     }
@@ -99,17 +103,24 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (trace == nullptr) return Fail("cannot write the trace to " + options.trace);
     }
 
+    // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
-        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform()) : window_factory();
+        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
+                         : std::make_unique<Frontend>(window_factory(), InFolder(places.config, SettingsPath()),
+                                                     InFolder(places.user_data, SCREENSHOT_FOLDER), options.fullscreen);
     RunPlatform run(std::move(backend));
     if (!run.Init()) {
         if (trace != nullptr && trace != stdout) std::fclose(trace);
         return EXIT_NO_WINDOW;
     }
     SetPlatform(&run);
-    // Only a run that records writes here; playback reads its file and keeps nothing.
-    if (!playback && !MakePrivateFolder(places.user_data, error)) {
-        std::fprintf(stderr, "vandrel: %s; scores and replays cannot be kept\n", error.c_str());
+    // A run that records keeps scores and a replay; the window keeps settings and screenshots even
+    // while it plays a replay back. A headless playback writes nothing.
+    if ((!playback || !options.headless) && !MakePrivateFolder(places.user_data, error)) {
+        std::fprintf(stderr, "vandrel: %s; scores, replays and screenshots cannot be kept\n", error.c_str());
+    }
+    if (!options.headless && !MakePrivateFolder(places.config, error)) {
+        std::fprintf(stderr, "vandrel: %s; settings cannot be kept\n", error.c_str());
     }
 
     if (scripted) run.UseScript(std::move(script));

@@ -64,9 +64,18 @@ cd "$work/run"
 printf '0\n2 DOWN\n3\n4 DOWN\n5\n6 Z\n7\n9 UP Z\n' >record.keys
 env=()
 case $case in
-prefix) where=$work/home/.local/share/vandrel; env+=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME) ;;
-deb) where=$work/xdg/data/vandrel; env+=(XDG_DATA_HOME="$work/xdg/data" XDG_CONFIG_HOME="$work/xdg/config") ;;
-data_dir) where=$work/mine; env+=(XDG_DATA_HOME="$work/xdg/data" VANDREL_DATA_DIR="$where") ;;
+prefix)
+  where=$work/home/.local/share/vandrel config=$work/home/.config/vandrel
+  env+=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME)
+  ;;
+deb)
+  where=$work/xdg/data/vandrel config=$work/xdg/config/vandrel
+  env+=(XDG_DATA_HOME="$work/xdg/data" XDG_CONFIG_HOME="$work/xdg/config")
+  ;;
+data_dir)
+  where=$work/mine config=$work/mine
+  env+=(XDG_DATA_HOME="$work/xdg/data" XDG_CONFIG_HOME="$work/xdg/config" VANDREL_DATA_DIR="$where")
+  ;;
 esac
 game() { env "${env[@]}" HOME="$work/home" "$root/bin/vandrel" --seed 7 --input record.keys "$@" 2>run.err; }
 if [[ $case == prefix ]]; then window_passes=830; else window_passes=200; fi
@@ -75,7 +84,9 @@ if grep -q sound run.err; then fail "the sounds were not found"; fi
 [[ -s $where/savedata.dat && -s $where/last_replay.txt ]] || fail "no savedata.dat and last_replay.txt in $where"
 if [[ $case != prefix ]]; then game --headless --frames 830 || fail "exit status $? headless"; fi
 [[ $(sed -n 3p "$where/savedata.dat") == 10 ]] || fail "no record of 10 for stage 3 in $where/savedata.dat"
-[[ $(stat -c %a "$where") == 700 ]] || fail "$where has mode $(stat -c %a "$where"), not 700"
+for folder in "$where" "$config"; do
+  [[ $(stat -c %a "$folder") == 700 ]] || fail "$folder has mode $(stat -c %a "$folder" 2>&1), not 700"
+done
 [[ $(ls) == $'record.keys\nrun.err' ]] || fail "files left in the working directory: $(ls | tr '\n' ' ')"
 if [[ $case == data_dir && -e $work/xdg ]]; then fail "VANDREL_DATA_DIR is set, yet the XDG folder was made"; fi
 echo "$case: ok"
