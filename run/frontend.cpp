@@ -31,7 +31,8 @@ std::string FolderOf(const std::string& path) {
 
 Frontend::Frontend(std::unique_ptr<Platform> inner, std::string settings_path, std::string screenshot_folder,
                    int fullscreen)
-    : inner_(std::move(inner)),
+    : ForwardingPlatform(*inner),
+      inner_(std::move(inner)),
       settings_path_(std::move(settings_path)),
       screenshot_folder_(std::move(screenshot_folder)),
       fullscreen_override_(fullscreen) {}

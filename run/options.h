@@ -19,6 +19,7 @@ struct Options {
     int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
     bool version = false;
+    bool list_stages = false;  // print the stage table and end
 };
 
 extern const char* const USAGE;
