@@ -1,8 +1,8 @@
 // Key scripts and command-line options: what is accepted and the message for what is not.
 #include <gtest/gtest.h>
 
-#include "shell/key_script.h"
-#include "shell/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 
 TEST(KeyScript, ReadsHeldSetsThatLastUntilTheNextLine) {
     KeyScript script;
