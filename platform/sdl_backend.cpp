@@ -48,7 +48,7 @@ bool SdlBackend::Init() {
     minimized_ = false;
     focused_ = true;
     screen_.Clear();
-    font_.Load();
+    font_.Load(FONT_PATHS);
     // Controllers and sound are extras: the game runs on without them.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     sound_.Open();
