@@ -9,9 +9,9 @@ mergeInto(LibraryManager.library, {
     shownRect: '',
     scanOf: null,      // KeyboardEvent.code -> scan code
     prevent: null,     // scan codes whose browser action is suppressed
-    held: new Uint8Array(256),
-    pressed: new Uint8Array(256),
-    stale: new Uint8Array(256),  // held across a restart: left out until released
+    held: null,        // 256 bytes each, made when the page opens
+    pressed: null,
+    stale: null,       // held across a restart: left out until released
     keyWaiters: [],
     visibleWaiters: [],
     channel: null,
@@ -107,6 +107,9 @@ mergeInto(LibraryManager.library, {
       VW.scanOf.set(UTF8ToString(HEAP32[(codes >> 2) + i]), HEAPU8[scans + i]);
     }
     VW.prevent = HEAPU8.slice(prevent, prevent + 256);
+    VW.held = new Uint8Array(256);
+    VW.pressed = new Uint8Array(256);
+    VW.stale = new Uint8Array(256);
     VW.canvas = document.getElementById('screen');
     VW.context = VW.canvas.getContext('2d', {alpha: false});
     VW.image = VW.context.createImageData(800, 600);
