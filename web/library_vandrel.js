@@ -21,12 +21,15 @@ mergeInto(LibraryManager.library, {
     currentMusic: -1,
     musicBlocked: false,
     presents: 0,
+    audioReady: null,  // resolved after the first frame
+    startAudio: null,
 
     releaseAll: function() {
       VW.held.fill(0);
       VW.pressed.fill(0);
     },
-    // Created at start-up so effects decode at once; browsers keep it suspended until a key.
+    // Made just after the first frame is shown: making one can take a second on a fresh browser
+    // profile, and browsers keep it suspended until the first key anyway.
     audioContext: function() {
       if (!VW.audio) {
         var Context = window.AudioContext || window.webkitAudioContext;
@@ -35,13 +38,17 @@ mergeInto(LibraryManager.library, {
       }
       return VW.audio;
     },
-    decodeEffect: function(sound) {
-      var audio = VW.audioContext();
-      if (!audio) return;
-      fetch(sound.url).then(function(response) {
+    // The bytes are fetched at once, decoded once the audio context exists.
+    loadEffect: function(sound) {
+      var bytes = fetch(sound.url).then(function(response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         return response.arrayBuffer();
+      });
+      VW.audioReady.then(function() {
+        return bytes;
       }).then(function(bytes) {
+        var audio = VW.audioContext();
+        if (!audio) throw new Error('no WebAudio in this browser');
         return audio.decodeAudioData(bytes);
       }).then(function(buffer) {
         sound.buffer = buffer;
@@ -126,7 +133,7 @@ mergeInto(LibraryManager.library, {
       VW.visibleWaiters = [];
       waiters.forEach(function(wake) { wake(); });
     });
-    VW.audioContext();
+    VW.audioReady = new Promise(function(resolve) { VW.startAudio = resolve; });
   },
 
   web_now: function() {
@@ -213,9 +220,14 @@ mergeInto(LibraryManager.library, {
       style.height = height / ratio + 'px';
       VW.shownRect = rect;
     }
-    if (VW.presents++ === 0) {
+    // The game shows "Now Loading..." first, then the menu: its first frame is the second.
+    if (++VW.presents === 2) {
+      setTimeout(function() {
+        VW.audioContext();
+        VW.startAudio();
+      }, 0);
       window.vandrelFirstFrameMs = performance.now();
-      console.log('vandrel: first frame at ' + Math.round(window.vandrelFirstFrameMs) + ' ms');
+      console.log('vandrel: first menu frame at ' + Math.round(window.vandrelFirstFrameMs) + ' ms');
     }
     window.vandrelPresents = VW.presents;
   },
@@ -227,7 +239,7 @@ mergeInto(LibraryManager.library, {
                  sources: [], buffer: null};
     VW.sounds.push(sound);
     // Effects are small and decoded now; music streams when it is first played.
-    if (!sound.music) VW.decodeEffect(sound);
+    if (!sound.music) VW.loadEffect(sound);
     return VW.sounds.length - 1;
   },
 
