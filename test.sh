@@ -6,7 +6,7 @@ jobs=$(nproc)
 start=$(date +%s)
 
 tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-  fonts-dejavu-core libgtest-dev xvfb xauth xdotool x11-apps emscripten chromium
+  fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps emscripten chromium
 
 echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -20,6 +20,9 @@ tools/build_web.sh build-web
 ctest --test-dir build-wasm --output-on-failure -j"$jobs"
 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 node tests/web/page_test.mjs build-web
+
+echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
+tests/cross_machine.sh build/vandrel
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_SANITIZE=ON -DVANDREL_WITH_SDL=OFF >/dev/null

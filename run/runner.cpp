@@ -74,6 +74,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::string text;
         if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
         if (!ParseReplay(text, replay, error)) return Fail(options.replay + ": " + error);
+        const std::string warning = ReplayWarning(replay);
+        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
         script = replay.keys;
         scripted = true;
     }
