@@ -27,7 +27,6 @@ public:
     // Takes masks made elsewhere: the page's build bakes the window's masks into its program.
     void Adopt(int line_height, int advance, std::array<Glyph, kGlyphCount> glyphs);
     void Unload();
-    bool Loaded() const { return loaded_; }
     // Height of a line in pixels, 0 without a font.
     int LineHeight() const { return line_height_; }
     // Horizontal step from one character to the next.
