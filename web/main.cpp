@@ -9,8 +9,8 @@
 #include "platform/web_font.h"
 #include "platform/web_js.h"
 #include "platform/web_screen.h"
+#include "run/reset_globals.h"
 #include "run/runner.h"
-#include "shell/game.h"
 
 namespace {
 
