@@ -55,7 +55,7 @@ bool SdlBackend::Init() {
     focused_ = true;
     window_.LendTexture(screen_);
     screen_.Clear();
-    font_.Load();
+    font_.Load(FONT_PATHS);
     // Controllers and sound are extras: the game runs on without them. The audio device opens with
     // the first sound loaded, after the first picture.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
