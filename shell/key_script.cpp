@@ -1,9 +1,9 @@
 // Key script parsing and the key sets it yields.
 #include "shell/key_script.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "core/lines.h"
 
 const char* const script_key_names[SCRIPT_KEY_COUNT] = {"UP", "DOWN", "LEFT", "RIGHT", "Z", "X", "P", "T", "ESC"};
 const uint8_t script_key_codes[SCRIPT_KEY_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z,
@@ -58,37 +58,49 @@ KeySet KeyScript::KeysAt(int64_t pass) {
     return cursor_ == 0 ? 0 : lines[cursor_ - 1].keys;
 }
 
-bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
-    script = KeyScript();
-    size_t start = 0;
-    for (int line_no = 1; start < text.size(); ++line_no) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> words = SplitWords(line);
-        if (words.empty() || words[0][0] == '#') continue;
+bool KeyScriptReader::Line(const std::string& text, std::string& error) {
+    ++line_no_;
+    std::string line = text;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return true;
 
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(line_no) + ": " + why;
-            return false;
-        };
-        int64_t pass;
-        if (!ParsePass(words[0], pass)) return fail("'" + Printable(words[0]) + "' is not a frame number");
-        if (!script.lines.empty() && pass <= script.lines.back().pass) {
-            return fail("frame " + std::to_string(pass) + " does not come after frame " +
-                        std::to_string(script.lines.back().pass));
-        }
-        KeySet keys = 0;
-        for (size_t i = 1; i < words.size(); ++i) {
-            int key = KeyIndex(words[i]);
-            if (key < 0) return fail("unknown key '" + Printable(words[i]) + "' (keys: UP DOWN LEFT RIGHT Z X P T ESC)");
-            keys |= static_cast<KeySet>(1u << key);
-        }
-        script.lines.push_back({pass, keys});
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(line_no_) + ": " + why;
+        return false;
+    };
+    int64_t pass;
+    if (!ParsePass(words[0], pass)) return fail("'" + Printable(words[0]) + "' is not a frame number");
+    if (!script_.lines.empty() && pass <= script_.lines.back().pass) {
+        return fail("frame " + std::to_string(pass) + " does not come after frame " +
+                    std::to_string(script_.lines.back().pass));
     }
+    KeySet keys = 0;
+    for (size_t i = 1; i < words.size(); ++i) {
+        int key = KeyIndex(words[i]);
+        if (key < 0) return fail("unknown key '" + Printable(words[i]) + "' (keys: UP DOWN LEFT RIGHT Z X P T ESC)");
+        keys |= static_cast<KeySet>(1u << key);
+    }
+    script_.lines.push_back({pass, keys});
     return true;
+}
+
+bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+    KeyScriptReader reader;
+    bool ok = ForEachLineOfText(
+        text, MAX_SCRIPT_LINE, [&](const std::string& line, std::string& why) { return reader.Line(line, why); },
+        error);
+    script = reader.Take();
+    return ok;
+}
+
+bool ReadKeyScriptFile(const std::string& path, KeyScript& script, std::string& error) {
+    KeyScriptReader reader;
+    bool ok = ForEachLineOfFile(
+        path, MAX_SCRIPT_BYTES, MAX_SCRIPT_LINE,
+        [&](const std::string& line, std::string& why) { return reader.Line(line, why); }, error);
+    script = reader.Take();
+    return ok;
 }
 
 std::string KeySetNames(KeySet keys) {
@@ -114,30 +126,4 @@ void KeySetToSnapshot(KeySet keys, uint8_t snapshot[KEY_STATE_SIZE]) {
     for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
         if ((keys & (1u << i)) != 0) snapshot[script_key_codes[i]] = 1;
     }
-}
-
-bool ReadTextFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > max_bytes) {
-            std::fclose(file);
-            error = path + " is too large (over " + std::to_string(max_bytes) + " bytes)";
-            return false;
-        }
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
 }

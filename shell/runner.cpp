@@ -1,9 +1,17 @@
 // Wires the command line to the game: backends, key scripts, traces, dumps and replays.
 #include "shell/runner.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <string>
+
+#include "core/standard_fds.h"
+#include "core/stop_signal.h"
 
 #include "platform/headless.h"
 #include "shell/game.h"
@@ -16,10 +24,17 @@
 #include "shell/trace.h"
 
 namespace {
-constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_WINDOW = -1;
 constexpr int EXIT_DESYNC = 1;
+constexpr int EXIT_TRACE_LOST = 1;
+constexpr int EXIT_SIGNALLED = 128;  // plus the signal's number, as a shell reports it
+constexpr int EXIT_DISPLAY_LOST = 1;
+// Enough for the window, its sound and fonts, and a save's lock, temporary file and directory.
+constexpr int MIN_FREE_DESCRIPTORS = 16;
+
+// What is left to do when the display dies in the middle of a pass: set while a run is on.
+std::function<void()> finish_after_display_lost;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vandrel: %s\n", message.c_str());
@@ -61,25 +76,30 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
 
     KeyScript script;
-    bool scripted = false;
-    if (!options.input.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.input, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
-        if (!ParseKeyScript(text, script, error)) return Fail(options.input + ": " + error);
-        scripted = true;
-    }
+    bool scripted = !options.input.empty();
     Replay replay;
     bool playback = !options.replay.empty();
-    if (playback) {
-        std::string text;
-        if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
-        if (!ParseReplay(text, replay, error)) return Fail(options.replay + ": " + error);
-        script = replay.keys;
-        scripted = true;
+    try {
+        if (scripted && !ReadKeyScriptFile(options.input, script, error)) return Fail(error);
+        if (playback) {
+            if (!ReadReplayFile(options.replay, replay, error)) return Fail(error);
+            script = std::move(replay.keys);
+            scripted = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory to read " + (playback ? options.replay : options.input));
     }
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
+    int free_fds = FreeDescriptors(MIN_FREE_DESCRIPTORS);
+    if (free_fds < MIN_FREE_DESCRIPTORS) {
+        std::fprintf(stderr, "vandrel: too few file descriptors: %d more can be opened, the game needs %d (ulimit -n)\n",
+                     free_fds, MIN_FREE_DESCRIPTORS);
+        return EXIT_NO_WINDOW;
+    }
 
     FILE* trace = nullptr;
+    const std::string trace_name = options.trace == "-" ? "standard output" : options.trace;
+    int trace_errno = 0;
     if (!options.trace.empty()) {
         trace = options.trace == "-" ? stdout : std::fopen(options.trace.c_str(), "w");
         if (trace == nullptr) return Fail("cannot write the trace to " + options.trace);
@@ -107,13 +127,27 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     ReplayRecorder recorder;
     if (!playback) run.RecordInto(&recorder);
+    auto write_replay = [&] {
+        if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
+            std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+        }
+    };
+    finish_after_display_lost = [&] {
+        SaveHighScores();
+        write_replay();
+        if (trace != nullptr) std::fflush(trace);
+    };
     ReplayChecker checker(replay.checks);
 
     SetPassHook([&](int64_t pass) {
-        if (trace != nullptr) {
+        if (trace != nullptr && trace_errno == 0) {
             std::string line = TraceLine(pass);
             line += '\n';
-            std::fwrite(line.data(), 1, line.size(), trace);
+            // A trace with a hole is no trace: the run ends at the first line that cannot be written.
+            if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
+                trace_errno = errno != 0 ? errno : EIO;
+                run.LimitPasses(pass + 1);
+            }
         }
         if (options.has_dump && pass == options.dump) {
             if (trace != nullptr) std::fflush(trace);
@@ -124,18 +158,35 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     });
     GameMain();
     SetPassHook(nullptr);
+    finish_after_display_lost = nullptr;
 
     if (options.headless) {
         std::fprintf(stderr, "high_scores");
         for (int value : high_scores) std::fprintf(stderr, " %d", value);
         std::fprintf(stderr, "\n");
     }
-    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
-        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+    write_replay();
+    if (trace != nullptr) {
+        errno = 0;
+        bool flushed = std::fflush(trace) == 0 && std::ferror(trace) == 0;
+        if (!flushed && trace_errno == 0) trace_errno = errno != 0 ? errno : EIO;
+        if (trace != stdout && std::fclose(trace) != 0 && trace_errno == 0) trace_errno = errno;
     }
-    if (trace != nullptr && trace != stdout) std::fclose(trace);
-    if (trace == stdout) std::fflush(stdout);
     run.Shutdown();
     SetPlatform(nullptr);
+    if (trace_errno != 0) {
+        std::fprintf(stderr, "vandrel: cannot write the trace to %s: %s\n", trace_name.c_str(),
+                     std::strerror(trace_errno));
+        return EXIT_TRACE_LOST;
+    }
+    if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
     return playback && checker.desynced() && options.headless ? EXIT_DESYNC : 0;
+}
+
+void EndAfterDisplayLost() {
+    if (finish_after_display_lost) finish_after_display_lost();
+    std::fputs("vandrel: the connection to the display was lost; the game ends\n", stderr);
+    std::fflush(nullptr);
+    // Not exit(): nothing may touch the dead connection again, and SDL's clean-up would.
+    std::_Exit(EXIT_DISPLAY_LOST);
 }
