@@ -19,7 +19,7 @@ fail() { echo "$case: $*"; echo "--- stderr:"; cat "$work/err.txt" 2>/dev/null; 
 # Runs the game with a time limit; status in $status, stderr in err.txt.
 run() {
   status=0
-  timeout 60 "$@" 2>"$work/err.txt" || status=$?
+  timeout -k 5 60 "$@" 2>"$work/err.txt" || status=$?
   [[ $status != 124 ]] || fail "the game hung"
 }
 
@@ -174,7 +174,7 @@ PY
   ;;
 script_limits)
   # Scripts and replays are read in bounded memory; anything too large is one line and status 2.
-  { printf '0'; head -c 40000000 /dev/zero | tr '\0' 'Z'; } >long.keys
+  python3 -c "import sys; sys.stdout.write('0' + ' Z' * 20000000)" >long.keys
   run bash -c 'ulimit -v 400000; exec "$@"' limit "$game" --headless --input long.keys
   [[ $status == 2 ]] || fail "exit status $status for a line of 40 MB"
   said "vandrel: long.keys: line 1 is longer than 4096 bytes"

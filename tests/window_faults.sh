@@ -21,7 +21,7 @@ fail() { echo "$case: $*"; echo "--- stderr:"; cat run.err; exit 1; }
 play() {
   printf '0\n5 Z\n6\n20 RIGHT Z\n90 LEFT Z X\n' >play.keys
   local status=0
-  timeout 60 "$@" "$game" --input play.keys --frames $frames --trace run.trace 2>run.err || status=$?
+  timeout -k 5 60 "$@" "$game" --input play.keys --frames $frames --trace run.trace 2>run.err || status=$?
   [[ $status != 124 ]] || fail "the game hung"
   [[ $status == 0 ]] || fail "exit status $status"
   [[ $(wc -l <run.trace) == "$frames" ]] || fail "the game stopped after $(wc -l <run.trace) passes"
