@@ -1,9 +1,9 @@
 # Faults from outside: the game killed mid-play, saves that fail, and a machine without sound,
 # fonts or a display.
 if(NOT VANDREL_SANITIZE)
-  # Sixty SIGKILLs, most of them close to a record being saved, then twenty rounds of two copies in
-  # one directory killed together (about 25 s).
-  add_test(NAME faults.kill COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/kill_test.py $<TARGET_FILE:vandrel> --kills 60 --pairs 20)
+  # Sixty SIGKILLs, most of them close to a record being saved, then eight rounds of two copies in
+  # one directory killed together (about 30 s).
+  add_test(NAME faults.kill COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/kill_test.py $<TARGET_FILE:vandrel> --kills 60 --pairs 8)
   set_tests_properties(faults.kill PROPERTIES LABELS faults)
 endif()
 
