@@ -1,9 +1,9 @@
 // High-score file: lenient reading, atomic writing, and never losing a record or an old file.
 #include "shell/high_scores.h"
 
+#include "core/atomic_file.h"
 #include "core/dir_lock.h"
 #include "core/regular_file.h"
-#include "shell/atomic_file.h"
 
 #include <cctype>
 #include <cerrno>

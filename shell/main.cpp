@@ -1,7 +1,7 @@
 // Entry point: the game in its window, or the headless runner when asked.
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
-#include "shell/runner.h"
+#include "run/runner.h"
 
 #ifdef VANDREL_WITH_SDL
 #include "platform/sdl_display_loss.h"

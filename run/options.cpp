@@ -1,5 +1,5 @@
 // Command-line parsing for the runner's options.
-#include "shell/options.h"
+#include "run/options.h"
 
 #include <cstring>
 

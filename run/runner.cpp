@@ -1,5 +1,5 @@
 // Wires the command line to the game: backends, key scripts, traces, dumps and replays.
-#include "shell/runner.h"
+#include "run/runner.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -16,12 +16,12 @@
 #include "platform/headless.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
-#include "shell/key_script.h"
-#include "shell/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 #include "shell/random.h"
-#include "shell/replay.h"
-#include "shell/run_platform.h"
-#include "shell/trace.h"
+#include "run/replay.h"
+#include "run/run_platform.h"
+#include "run/trace.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/key_script.h"
+#include "run/key_script.h"
 
 constexpr int REPLAY_FORMAT = 1;
 constexpr int REPLAY_CHECK_INTERVAL = 60;

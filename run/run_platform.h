@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "shell/key_script.h"
-#include "shell/replay.h"
+#include "run/key_script.h"
+#include "run/replay.h"
 
 class RunPlatform : public Platform {
 public:

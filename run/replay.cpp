@@ -1,8 +1,8 @@
 // Replay file reading and writing.
-#include "shell/replay.h"
+#include "run/replay.h"
 
+#include "core/atomic_file.h"
 #include "core/lines.h"
-#include "shell/atomic_file.h"
 
 #include <cerrno>
 #include <cinttypes>
