@@ -27,4 +27,8 @@ foreach(case unreadable two_copies size_limit big_file backups symlink not_regul
     script_limits few_descriptors)
   add_test(NAME faults.file.${case} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/file_faults.sh $<TARGET_FILE:vandrel> ${case})
   set_tests_properties(faults.file.${case} PROPERTIES LABELS faults SKIP_RETURN_CODE 77 TIMEOUT 120)
+  if(VANDREL_SANITIZE)
+    # AddressSanitizer reserves terabytes of address space: no run under ulimit -v.
+    set_tests_properties(faults.file.${case} PROPERTIES ENVIRONMENT VANDREL_NO_MEMORY_LIMIT=1)
+  endif()
 endforeach()

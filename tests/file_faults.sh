@@ -175,7 +175,9 @@ PY
 script_limits)
   # Scripts and replays are read in bounded memory; anything too large is one line and status 2.
   python3 -c "import sys; sys.stdout.write('0' + ' Z' * 20000000)" >long.keys
-  run bash -c 'ulimit -v 400000; exec "$@"' limit "$game" --headless --input long.keys
+  limit=400000
+  [[ -z ${VANDREL_NO_MEMORY_LIMIT:-} ]] || limit=unlimited
+  run bash -c 'ulimit -v "$0"; exec "$@"' "$limit" "$game" --headless --input long.keys
   [[ $status == 2 ]] || fail "exit status $status for a line of 40 MB"
   said "vandrel: long.keys: line 1 is longer than 4096 bytes"
   truncate -s 100M huge.keys
