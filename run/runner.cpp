@@ -102,7 +102,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     int trace_errno = 0;
     if (!options.trace.empty()) {
         trace = options.trace == "-" ? stdout : std::fopen(options.trace.c_str(), "w");
-        if (trace == nullptr) return Fail("cannot write the trace to " + options.trace);
+        if (trace == nullptr) return Fail("cannot write the trace to " + options.trace + ": " + std::strerror(errno));
     }
 
     std::unique_ptr<Platform> backend =
