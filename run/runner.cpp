@@ -83,6 +83,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (scripted && !ReadKeyScriptFile(options.input, script, error)) return Fail(error);
         if (playback) {
             if (!ReadReplayFile(options.replay, replay, error)) return Fail(error);
+            const std::string warning = ReplayWarning(replay);
+            if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
             script = std::move(replay.keys);
             scripted = true;
         }
