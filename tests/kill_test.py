@@ -33,6 +33,8 @@ STRAY = re.compile(r"^savedata\.dat(\.bak)?\.[A-Za-z0-9]{6}$")
 # The game's stdio buffer (4 KiB) holds at most this many trace lines that never reached the pipe.
 UNSEEN_PASSES = 4096 // 40 + 2
 F_SETPIPE_SZ = 1031
+# The same for a pipe left at its default 64 KiB.
+PAIR_UNSEEN = 65536 // 40 + 2 + UNSEEN_PASSES
 
 
 def canonical(table):
@@ -194,7 +196,10 @@ def start_and_read(game, scenario, work, target, out):
     """Starts a copy, reads its trace up to target and leaves it blocked on its full pipe."""
     proc = subprocess.Popen([game, "--headless", "--seed", str(scenario.seed), "--input", scenario.keys,
                              "--trace", "-"], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    fcntl.fcntl(proc.stdout.fileno(), F_SETPIPE_SZ, 4096)
+    try:
+        fcntl.fcntl(proc.stdout.fileno(), F_SETPIPE_SZ, 4096)
+    except OSError:  # already fuller than that: the pipe keeps its size, PAIR_UNSEEN allows for it
+        pass
     seen = []
     for line in proc.stdout:
         seen.append(line)
@@ -237,7 +242,7 @@ def pair_round(game, a, b, root, rng, stats):
         for p, stage, score in scenario.ends:
             if p <= last:
                 must[stage] = max(must[stage], score)
-            if p <= last + UNSEEN_PASSES:
+            if p <= last + PAIR_UNSEEN:
                 may[stage].add(score)
     names = set(os.listdir(work))
     strays = [n for n in names if STRAY.match(n)]
