@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 start=$(date +%s)
 
-tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
+tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev \
   fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps
 
 echo "== Release build and tests"

@@ -5,14 +5,16 @@
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE]\n"
+    "               [--replay FILE] [--fullscreen | --windowed]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
     "  --frames N      end as if the window were closed after N passes\n"
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
-    "  --replay FILE   play back a recorded run, such as last_replay.txt\n";
+    "  --replay FILE   play back a recorded run, such as last_replay.txt\n"
+    "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
+    "  --windowed      start in a window for this run\n";
 
 namespace {
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
@@ -61,6 +63,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         if (arg == "--headless") {
             if (!once(options.headless)) return false;
             options.headless = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            if (options.fullscreen >= 0) {
+                error = "--fullscreen and --windowed are given together or twice";
+                return false;
+            }
+            options.fullscreen = arg == "--fullscreen" ? 1 : 0;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--seed") {

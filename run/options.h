@@ -15,6 +15,7 @@ struct Options {
     bool has_dump = false;
     int64_t dump = 0;
     std::string replay;      // replay to play back
+    int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
 };
 

@@ -14,6 +14,7 @@
 #include "core/stop_signal.h"
 
 #include "platform/headless.h"
+#include "run/frontend.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "run/key_script.h"
@@ -22,6 +23,7 @@
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
+#include "shell/settings.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;
@@ -107,8 +109,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (trace == nullptr) return Fail("cannot write the trace to " + options.trace + ": " + std::strerror(errno));
     }
 
+    // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
-        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform()) : window_factory();
+        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
+                         : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
     RunPlatform run(std::move(backend));
     if (!run.Init()) {
         if (trace != nullptr && trace != stdout) std::fclose(trace);

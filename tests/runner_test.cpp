@@ -145,3 +145,19 @@ TEST(Runner, AnOlderReplayPlaysWithOneLineOfWarning) {
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.header;
     }
 }
+
+TEST(Runner, HeadlessRunsIgnoreTheSettingsFile) {
+    TempDir dir;
+    dir.Write("play.keys", PLAY_SCRIPT);
+    const Result plain = RunGame("--headless --seed 5 --input play.keys --trace -");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    for (const char* settings : {"key_fire = Space\nkey_up = Z\nframe_pace = display\nmusic_volume = 0\n",
+                                 "music_volume = loud\nnonsense\n"}) {
+        dir.Write("settings.ini", settings);
+        const Result r = RunGame("--headless --seed 5 --input play.keys --trace -");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, plain.out) << settings;
+        EXPECT_EQ(r.err, plain.err) << settings;
+        EXPECT_EQ(dir.Read("settings.ini"), settings);
+    }
+}
