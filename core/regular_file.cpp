@@ -1,4 +1,4 @@
-// Opening and reading files that must be ordinary files.
+// Opening and checking files that must be ordinary files.
 #include "core/regular_file.h"
 
 #include <cerrno>
@@ -38,37 +38,6 @@ int OpenRegularFile(const std::string& path, std::string& why) {
         return -1;
     }
     return fd;
-}
-
-bool ReadRegularFile(const std::string& path, size_t max_bytes, std::string& text, bool& whole, std::string& why) {
-    text.clear();
-    whole = true;
-    int fd = OpenRegularFile(path, why);
-    if (fd < 0) return false;
-    char buffer[65536];
-    for (;;) {
-        size_t want = sizeof buffer;
-        if (max_bytes - text.size() < want) want = max_bytes - text.size() + 1;  // one byte tells if there is more
-        ssize_t n = read(fd, buffer, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            close(fd);
-            why = std::strerror(error);
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        size_t room = max_bytes - text.size();
-        if (static_cast<size_t>(n) > room) {
-            text.append(buffer, room);
-            whole = false;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
 }
 
 bool IsSaneRegularFile(const std::string& path, size_t max_bytes, std::string& why) {

@@ -1,4 +1,4 @@
-// Opening and reading files that must be ordinary files: a FIFO, a device or a directory in their
+// Opening and checking files that must be ordinary files: a FIFO, a device or a directory in their
 // place would hang the reader or feed it without end.
 #pragma once
 
@@ -9,10 +9,6 @@
 // regular file. Returns the descriptor, or -1 with errno set and why holding a short reason such
 // as "it is a directory" or "No such file or directory".
 int OpenRegularFile(const std::string& path, std::string& why);
-
-// Reads at most max_bytes from the start of a regular file into text. whole tells whether that was
-// all of it. False with errno and why set as for OpenRegularFile, or when a read fails.
-bool ReadRegularFile(const std::string& path, size_t max_bytes, std::string& text, bool& whole, std::string& why);
 
 // True when path names a regular file of at most max_bytes; otherwise false with why set.
 bool IsSaneRegularFile(const std::string& path, size_t max_bytes, std::string& why);

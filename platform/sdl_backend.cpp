@@ -55,11 +55,12 @@ bool SdlBackend::Init() {
     quit_ = false;
     minimized_ = false;
     focused_ = true;
+    window_.LendTexture(screen_);
     screen_.Clear();
     font_.Load();
-    // Controllers and sound are extras: the game runs on without them.
+    // Controllers and sound are extras: the game runs on without them. The audio device opens with
+    // the first sound loaded, after the first picture.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    sound_.Open();
     return true;
 }
 
@@ -68,6 +69,7 @@ void SdlBackend::Shutdown() {
         return;
     }
     sound_.Close();
+    sound_tried_ = false;
     input_.Close();
     font_.Unload();
     window_.Close();
@@ -184,7 +186,13 @@ void SdlBackend::DrawText(int x, int y, uint32_t color, const char* text) { font
 
 void SdlBackend::Present() { window_.Present(screen_); }
 
-int SdlBackend::LoadSound(const char* path, int buffers) { return sound_.Load(path, buffers); }
+int SdlBackend::LoadSound(const char* path, int buffers) {
+    if (!sound_tried_) {
+        sound_tried_ = true;
+        sound_.Open();
+    }
+    return sound_.Load(path, buffers);
+}
 
 void SdlBackend::PlaySound(int handle) { sound_.Play(handle); }
 

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "core/lines.h"
+#include "core/numbers.h"
 
 const char* const script_key_names[SCRIPT_KEY_COUNT] = {"UP", "DOWN", "LEFT", "RIGHT", "Z", "X", "P", "T", "ESC"};
 const uint8_t script_key_codes[SCRIPT_KEY_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z,
                                                     KEY_X,  KEY_P,    KEY_T,    KEY_ESCAPE};
 
 namespace {
-constexpr int64_t MAX_PASS = INT64_C(1) << 62;
+constexpr uint64_t MAX_PASS = UINT64_C(1) << 62;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -24,18 +25,6 @@ std::vector<std::string> SplitWords(const std::string& line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
-}
-
-bool ParsePass(const std::string& word, int64_t& pass) {
-    if (word.empty() || word.size() > 19) return false;
-    pass = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        // Checked before the step: nineteen digits can pass the int64 range.
-        if (pass > (MAX_PASS - (c - '0')) / 10) return false;
-        pass = pass * 10 + (c - '0');
-    }
-    return true;
 }
 
 int KeyIndex(const std::string& word) {
@@ -69,8 +58,11 @@ bool KeyScriptReader::Line(const std::string& text, std::string& error) {
         error = "line " + std::to_string(line_no_) + ": " + why;
         return false;
     };
-    int64_t pass;
-    if (!ParsePass(words[0], pass)) return fail("'" + Printable(words[0]) + "' is not a frame number");
+    uint64_t number = 0;
+    if (!ParseWholeNumber(words[0], MAX_PASS, number)) {
+        return fail("'" + Printable(words[0]) + "' is not a frame number");
+    }
+    const int64_t pass = static_cast<int64_t>(number);
     if (!script_.lines.empty() && pass <= script_.lines.back().pass) {
         return fail("frame " + std::to_string(pass) + " does not come after frame " +
                     std::to_string(script_.lines.back().pass));

@@ -17,6 +17,7 @@ struct Options {
     std::string replay;      // replay to play back
     int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
+    bool list_stages = false;  // print the stage table and end
 };
 
 extern const char* const USAGE;

@@ -7,23 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
-
+#include "enemy/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
-#include "shell/game.h"
-#include "shell/high_scores.h"
 #include "run/key_script.h"
 #include "run/options.h"
-#include "shell/random.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
-#include "shell/settings.h"
+#include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/random.h"
+#include "run/settings.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;
@@ -63,6 +64,115 @@ private:
     size_t next_ = 0;
     bool desynced_ = false;
 };
+
+// What a run plays from instead of the keyboard: a key script, or a replay with its own keys.
+struct RunInputs {
+    bool scripted = false;
+    KeyScript script;
+    bool playback = false;
+    Replay replay;
+};
+
+// Both files are read line by line within the script limits, so a pipe will do as well as a file.
+bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
+    try {
+        if (!options.input.empty()) {
+            if (!ReadKeyScriptFile(options.input, inputs.script, error)) return false;
+            inputs.scripted = true;
+        }
+        if (!options.replay.empty()) {
+            if (!ReadReplayFile(options.replay, inputs.replay, error)) return false;
+            const std::string warning = ReplayWarning(inputs.replay);
+            if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
+            inputs.script = std::move(inputs.replay.keys);
+            inputs.scripted = inputs.playback = true;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to read " + (options.replay.empty() ? options.input : options.replay);
+        return false;
+    }
+    return true;
+}
+
+// The trace's destination: nothing, standard output or a file, closed once however the run ends.
+// A trace with a hole is no trace: the first line that cannot be written is remembered as a fault.
+class TraceOutput {
+public:
+    TraceOutput() = default;
+    TraceOutput(const TraceOutput&) = delete;
+    TraceOutput& operator=(const TraceOutput&) = delete;
+    ~TraceOutput() { Close(); }
+
+    // target "" for none, "-" for standard output. False with error set when the file cannot be
+    // created.
+    bool Open(const std::string& target, std::string& error) {
+        if (target.empty()) return true;
+        name_ = target == "-" ? "standard output" : target;
+        file_ = target == "-" ? stdout : std::fopen(target.c_str(), "w");
+        if (file_ == nullptr) error = "cannot write the trace to " + target + ": " + std::strerror(errno);
+        return file_ != nullptr;
+    }
+    // False once a line could not be written; nothing more is written after it.
+    bool WriteLine(int64_t pass) {
+        if (file_ == nullptr || errno_ != 0) return errno_ == 0;
+        std::string line = TraceLine(pass);
+        line += '\n';
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) errno_ = errno != 0 ? errno : EIO;
+        return errno_ == 0;
+    }
+    // Before a dump on standard error, so the two stay in order when they share a terminal, and
+    // before the process ends without unwinding.
+    void Flush() {
+        if (file_ != nullptr) std::fflush(file_);
+    }
+    // Flushes and closes; false with error naming the trace when any of it was not written.
+    bool Close(std::string* error = nullptr) {
+        if (file_ != nullptr) {
+            errno = 0;
+            const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+            if (!flushed && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            if (file_ != stdout && std::fclose(file_) != 0 && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            file_ = nullptr;
+        }
+        if (errno_ != 0 && error != nullptr) *error = "cannot write the trace to " + name_ + ": " + std::strerror(errno_);
+        return errno_ == 0;
+    }
+
+private:
+    FILE* file_ = nullptr;
+    std::string name_;
+    int errno_ = 0;
+};
+
+// Keys, the pass limit, the seed and score saving, for a playback or a recorded run.
+void PrepareRun(const Options& options, RunInputs& inputs, RunPlatform& run, ReplayRecorder& recorder) {
+    if (inputs.scripted) run.UseScript(std::move(inputs.script));
+    if (options.has_frames) run.LimitPasses(options.frames);
+    if (inputs.playback) {
+        const Replay& replay = inputs.replay;
+        SetSeedOverride(replay.seed);
+        SetHighScoreSaving(false);
+        if (replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
+            run.LimitPasses(replay.passes);
+        }
+    } else {
+        if (options.has_seed) SetSeedOverride(options.seed);
+        run.RecordInto(&recorder);
+    }
+}
+
+void PrintHighScores() {
+    std::fprintf(stderr, "high_scores");
+    for (int value : high_scores) std::fprintf(stderr, " %d", value);
+    std::fprintf(stderr, "\n");
+}
+
+// One line a stage: its number, its length in passes and its name.
+void ListStages() {
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        std::printf("%d %d %s\n", stage, stage_length[stage], stage_names[stage]);
+    }
+}
 }  // namespace
 
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory) {
@@ -76,63 +186,32 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::fputs(USAGE, stdout);
         return 0;
     }
-
-    KeyScript script;
-    bool scripted = !options.input.empty();
-    Replay replay;
-    bool playback = !options.replay.empty();
-    try {
-        if (scripted && !ReadKeyScriptFile(options.input, script, error)) return Fail(error);
-        if (playback) {
-            if (!ReadReplayFile(options.replay, replay, error)) return Fail(error);
-            const std::string warning = ReplayWarning(replay);
-            if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
-            script = std::move(replay.keys);
-            scripted = true;
-        }
-    } catch (const std::bad_alloc&) {
-        return Fail("not enough memory to read " + (playback ? options.replay : options.input));
+    if (options.list_stages) {
+        ListStages();
+        return 0;
     }
+    RunInputs inputs;
+    if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
-    int free_fds = FreeDescriptors(MIN_FREE_DESCRIPTORS);
+    const int free_fds = FreeDescriptors(MIN_FREE_DESCRIPTORS);
     if (free_fds < MIN_FREE_DESCRIPTORS) {
         std::fprintf(stderr, "vandrel: too few file descriptors: %d more can be opened, the game needs %d (ulimit -n)\n",
                      free_fds, MIN_FREE_DESCRIPTORS);
         return EXIT_NO_WINDOW;
     }
-
-    FILE* trace = nullptr;
-    const std::string trace_name = options.trace == "-" ? "standard output" : options.trace;
-    int trace_errno = 0;
-    if (!options.trace.empty()) {
-        trace = options.trace == "-" ? stdout : std::fopen(options.trace.c_str(), "w");
-        if (trace == nullptr) return Fail("cannot write the trace to " + options.trace + ": " + std::strerror(errno));
-    }
+    TraceOutput trace;
+    if (!trace.Open(options.trace, error)) return Fail(error);
 
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
-        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
+        options.headless ? std::unique_ptr<Platform>(std::make_unique<HeadlessPlatform>())
                          : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
     RunPlatform run(std::move(backend));
-    if (!run.Init()) {
-        if (trace != nullptr && trace != stdout) std::fclose(trace);
-        return EXIT_NO_WINDOW;
-    }
+    if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
-
-    if (scripted) run.UseScript(std::move(script));
-    if (options.has_frames) run.LimitPasses(options.frames);
-    if (playback) {
-        SetSeedOverride(replay.seed);
-        SetHighScoreSaving(false);
-        if (replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
-            run.LimitPasses(replay.passes);
-        }
-    } else if (options.has_seed) {
-        SetSeedOverride(options.seed);
-    }
     ReplayRecorder recorder;
-    if (!playback) run.RecordInto(&recorder);
+    const bool playback = inputs.playback;
+    PrepareRun(options, inputs, run, recorder);
     auto write_replay = [&] {
         if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
             std::fprintf(stderr, "vandrel: %s\n", error.c_str());
@@ -141,22 +220,14 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     finish_after_display_lost = [&] {
         SaveHighScores();
         write_replay();
-        if (trace != nullptr) std::fflush(trace);
+        trace.Flush();
     };
-    ReplayChecker checker(replay.checks);
-
+    ReplayChecker checker(inputs.replay.checks);
     SetPassHook([&](int64_t pass) {
-        if (trace != nullptr && trace_errno == 0) {
-            std::string line = TraceLine(pass);
-            line += '\n';
-            // A trace with a hole is no trace: the run ends at the first line that cannot be written.
-            if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
-                trace_errno = errno != 0 ? errno : EIO;
-                run.LimitPasses(pass + 1);
-            }
-        }
+        // The run ends at the first trace line that cannot be written.
+        if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
         if (options.has_dump && pass == options.dump) {
-            if (trace != nullptr) std::fflush(trace);
+            trace.Flush();
             DumpObjects(stderr);
         }
         if (playback && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
@@ -166,23 +237,13 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     SetPassHook(nullptr);
     finish_after_display_lost = nullptr;
 
-    if (options.headless) {
-        std::fprintf(stderr, "high_scores");
-        for (int value : high_scores) std::fprintf(stderr, " %d", value);
-        std::fprintf(stderr, "\n");
-    }
+    if (options.headless) PrintHighScores();
     write_replay();
-    if (trace != nullptr) {
-        errno = 0;
-        bool flushed = std::fflush(trace) == 0 && std::ferror(trace) == 0;
-        if (!flushed && trace_errno == 0) trace_errno = errno != 0 ? errno : EIO;
-        if (trace != stdout && std::fclose(trace) != 0 && trace_errno == 0) trace_errno = errno;
-    }
+    const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
-    if (trace_errno != 0) {
-        std::fprintf(stderr, "vandrel: cannot write the trace to %s: %s\n", trace_name.c_str(),
-                     std::strerror(trace_errno));
+    if (!traced) {
+        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         return EXIT_TRACE_LOST;
     }
     if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();

@@ -1,6 +1,7 @@
 // Start-up, the main loop and the frame of each state.
 #include "shell/game.h"
 
+#include "core/heap_reserve.h"
 #include "enemy/enemy.h"
 #include "enemy/stage_scripts.h"
 #include "enemy/stage_table.h"
@@ -27,13 +28,11 @@ int stage_frame;
 int score;
 
 namespace {
-std::function<void(int64_t)> pass_hook;
+// The heaviest field holds some 2,700 bullets of up to 144 bytes each; room for that three times
+// over, touched at start-up, spares the first burst of bullets its page faults.
+constexpr size_t OBJECT_MEMORY_BYTES = size_t(1) << 20;
 
-void ClearEnemyFire() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
-}
+std::function<void(int64_t)> pass_hook;
 
 void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
 
@@ -43,7 +42,7 @@ void PlayFrame() {
     stage_frame += 1;
     if (stage_frame >= stage_length[stage_index]) {
         game_state = STATE_CLEAR;
-        ClearEnemyFire();
+        ClearEnemiesAndFire();
         StopMusic(stage_index);
         PlayEffect(SOUND_CLEAR);
         TakeRecord(stage_index, score);
@@ -102,7 +101,7 @@ void MenuFrame() {
     if (menu_cursor != MENU_QUIT) stage_scripts[menu_cursor]();
     stage_frame += 1;
     if (stage_frame >= stage_length[menu_cursor]) {
-        ClearEnemyFire();
+        ClearEnemiesAndFire();
         stage_frame = 0;
     }
     UpdateObjects();
@@ -130,15 +129,15 @@ void InitGame() {
     Plat().ClearScreen();
     DrawFormatText(600, 580, COLOR_WHITE, "Now Loading...");
     Plat().Present();
+    ReserveHeap(OBJECT_MEMORY_BYTES);
     player_x = 200;
     player_y = 500;
     shot_cooldown = 0;
     lives = PLAYER_START_LIVES;
     invincible_timer = 0;
     SeedRandom();
-    LoadSounds();
     LoadHighScores();
-    ClearEnemyFire();
+    ClearEnemiesAndFire();
     ClearShots();
     menu_cursor = 0;
     stage_frame = 0;
@@ -150,9 +149,10 @@ void GameMain() {
     InitGame();
     for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
         RunFrame();
+        LoadSounds();  // once, after the first frame is on screen
         if (KeyDown(KEY_T)) {
             game_state = STATE_MENU;
-            ClearEnemyFire();
+            ClearEnemiesAndFire();
             stage_frame = 0;
             StopMusic(stage_index);
         }

@@ -3,7 +3,9 @@
 
 #include "core/atomic_file.h"
 #include "core/dir_lock.h"
-#include "core/regular_file.h"
+#include "core/numbers.h"
+#include "core/text_file.h"
+#include "enemy/stage_table.h"
 
 #include <cctype>
 #include <cerrno>
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
-int high_scores[STAGE_COUNT];
+static_assert(HIGH_SCORE_COUNT == STAGE_COUNT, "one best score per stage");
+
+int high_scores[HIGH_SCORE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
@@ -32,7 +36,7 @@ bool unsaved = false;
 struct FileScores {
     enum State { MISSING, READ, UNREADABLE } state = MISSING;
     int read = 0;
-    int values[STAGE_COUNT] = {};
+    int values[HIGH_SCORE_COUNT] = {};
     bool whole = true;
     std::string text;
     std::string why;
@@ -40,17 +44,19 @@ struct FileScores {
 
 FileScores ReadScores(const std::string& path) {
     FileScores file;
-    if (!ReadRegularFile(path, MAX_PARSE_BYTES, file.text, file.whole, file.why)) {
+    bool too_large = false;
+    if (!ReadFileText(path, MAX_PARSE_BYTES, file.text, too_large, file.why)) {
         file.state = errno == ENOENT ? FileScores::MISSING : FileScores::UNREADABLE;
         return file;
     }
     file.state = FileScores::READ;
+    file.whole = !too_large;
     file.read = ParseHighScores(file.text, file.values);
     return file;
 }
 
 // A file that the game did not write whole is kept as a backup before it is replaced.
-bool NeedsBackup(const FileScores& file) { return file.read < STAGE_COUNT || !file.whole; }
+bool NeedsBackup(const FileScores& file) { return file.read < HIGH_SCORE_COUNT || !file.whole; }
 
 // The name KeepBackup will use: the first free one, or one that already is this very file.
 std::string FreeBackupName(const std::string& target) {
@@ -128,23 +134,20 @@ void MergeAndSave() {
 }
 }  // namespace
 
-int ParseHighScores(const std::string& text, int values[STAGE_COUNT]) {
+int ParseHighScores(const std::string& text, int values[HIGH_SCORE_COUNT]) {
     size_t pos = 0;
     int read = 0;
-    while (read < STAGE_COUNT) {
+    while (read < HIGH_SCORE_COUNT) {
         while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
         bool negative = false;
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-        long long value = 0;
-        size_t digits_start = pos;
-        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-            value = value * 10 + (text[pos] - '0');
-            if (value > static_cast<long long>(INT_MAX) + 1) return read;  // too long: rejected
-            ++pos;
-        }
-        if (pos == digits_start) return read;
-        if (negative) value = -value;
-        if (value > INT_MAX || value < INT_MIN) return read;
+        // One past INT_MAX: the magnitude of INT_MIN.
+        const uint64_t limit = negative ? UINT64_C(2147483648) : INT_MAX;
+        const char* p = text.data() + pos;
+        uint64_t magnitude = 0;
+        if (!ReadDigits(p, text.data() + text.size(), limit, magnitude)) return read;
+        pos = static_cast<size_t>(p - text.data());
+        const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
         values[read++] = static_cast<int>(value);
     }
     return read;
@@ -159,9 +162,9 @@ void LoadHighScores() {
         return;
     }
     for (int i = 0; i < file.read; ++i) high_scores[i] = file.values[i];
-    if (file.read < STAGE_COUNT) {
+    if (file.read < HIGH_SCORE_COUNT) {
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s\n",
-                     HIGH_SCORE_FILE, file.read, STAGE_COUNT, FreeBackupName(target).c_str());
+                     HIGH_SCORE_FILE, file.read, HIGH_SCORE_COUNT, FreeBackupName(target).c_str());
     }
 }
 
@@ -174,7 +177,7 @@ void SaveHighScores() {
 }
 
 void TakeRecord(int stage, int score) {
-    if (stage < 0 || stage >= STAGE_COUNT) return;
+    if (stage < 0 || stage >= HIGH_SCORE_COUNT) return;
     if (high_scores[stage] < score) {
         high_scores[stage] = score;
         unsaved = true;

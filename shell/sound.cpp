@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 int sound_handles[SOUND_COUNT];
+bool sounds_loaded;
 
 // Relative to the working directory; the platform turns the separators into the local kind.
 const char* const sound_paths[SOUND_COUNT] = {
@@ -19,11 +20,22 @@ const char* const sound_paths[SOUND_COUNT] = {
 static_assert(sizeof sound_paths / sizeof sound_paths[0] == SOUND_COUNT);
 
 void LoadSounds() {
+    if (sounds_loaded) return;
+    sounds_loaded = true;
     for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = Plat().LoadSound(sound_paths[i], SOUND_BUFFERS);
 }
 
-void PlayMusic(int stage) { Plat().PlaySound(sound_handles[stage % MUSIC_COUNT]); }
+void PlayMusic(int stage) {
+    LoadSounds();
+    Plat().PlaySound(sound_handles[stage % MUSIC_COUNT]);
+}
 
-void StopMusic(int stage) { Plat().StopSound(sound_handles[stage % MUSIC_COUNT]); }
+void StopMusic(int stage) {
+    LoadSounds();
+    Plat().StopSound(sound_handles[stage % MUSIC_COUNT]);
+}
 
-void PlayEffect(int sound) { Plat().PlaySound(sound_handles[sound]); }
+void PlayEffect(int sound) {
+    LoadSounds();
+    Plat().PlaySound(sound_handles[sound]);
+}

@@ -10,7 +10,10 @@ constexpr int SOUND_BUFFERS = 3;
 
 extern int sound_handles[SOUND_COUNT];
 extern const char* const sound_paths[SOUND_COUNT];
+extern bool sounds_loaded;
 
+// Loads the eight sounds once: after the first menu frame is on screen, so that the player sees the
+// game before its sounds are read, or earlier at the first sound played or stopped.
 void LoadSounds();
 // Stage s plays track s mod 5, once, from its start.
 void PlayMusic(int stage);

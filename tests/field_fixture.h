@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "run/reset_globals.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/keys.h"
@@ -54,6 +55,7 @@ protected:
         game_state = STATE_PLAY;
         ResetPlayer();
         for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = HANDLE_BASE + i;
+        sounds_loaded = true;
         InitRandom(TEST_SEED);
         platform_.SetRecording(true);
         SetPlatform(&platform_);

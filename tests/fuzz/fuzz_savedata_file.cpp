@@ -82,12 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int& value : high_scores) value = 0;  // as at program start
 
     const std::string load_said = Said(LoadHighScores);
-    int values[STAGE_COUNT] = {};
+    int values[HIGH_SCORE_COUNT] = {};
     const int read = ParseHighScores(text, values);
-    for (int i = 0; i < STAGE_COUNT; ++i) {
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
         FUZZ_CHECK(high_scores[i] == (i < read ? values[i] : 0), "score %d", i);
     }
-    const std::string warning = read == STAGE_COUNT
+    const std::string warning = read == HIGH_SCORE_COUNT
                                     ? ""
                                     : "vandrel: savedata.dat holds only " + std::to_string(read) +
                                           " readable scores of 10; it will be kept as savedata.dat.bak\n";
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A record saves the whole table, keeping a damaged file as .bak first.
     int stage = 0;
-    while (stage + 1 < STAGE_COUNT && high_scores[stage] == INT_MAX) ++stage;
+    while (stage + 1 < HIGH_SCORE_COUNT && high_scores[stage] == INT_MAX) ++stage;
     if (high_scores[stage] < INT_MAX) {
         const std::string save_said = Said([&] { TakeRecord(stage, high_scores[stage] + 1); });
         FUZZ_CHECK(save_said.empty(), "said '%s'", save_said.c_str());
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int value : high_scores) expected += std::to_string(value) + "\n";
         FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == expected, "the saved file differs from the table");
         std::set<std::string> left = {HIGH_SCORE_FILE};
-        if (read < STAGE_COUNT) {
+        if (read < HIGH_SCORE_COUNT) {
             left.insert(backup);
             FUZZ_CHECK(ReadAll(backup.c_str()) == text, "the backup is not the damaged file");
         }
@@ -117,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The next start reads it back whole and silently.
-    int saved[STAGE_COUNT];
-    for (int i = 0; i < STAGE_COUNT; ++i) saved[i] = high_scores[i];
+    int saved[HIGH_SCORE_COUNT];
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) saved[i] = high_scores[i];
     for (int& value : high_scores) value = 0;
     const std::string reload_said = Said(LoadHighScores);
     FUZZ_CHECK(reload_said.empty(), "said '%s'", reload_said.c_str());
-    for (int i = 0; i < STAGE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == saved[i], "score %d", i);
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == saved[i], "score %d", i);
     return 0;
 }
