@@ -37,17 +37,3 @@ bool ReadFileText(const std::string& path, size_t max_bytes, std::string& text, 
     close(fd);
     return true;
 }
-
-bool ReadWholeFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error) {
-    bool too_large = false;
-    std::string why;
-    if (!ReadFileText(path, max_bytes, text, too_large, why)) {
-        error = "cannot read " + path + ": " + why;
-        return false;
-    }
-    if (too_large) {
-        error = path + " is too large (over " + std::to_string(max_bytes) + " bytes)";
-        return false;
-    }
-    return true;
-}

@@ -36,6 +36,9 @@ bool SdlBackend::Init() {
     Shutdown();
     const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
     const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
+    // Desktops find the window's desktop entry and icon by its class; a value set outside stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", VANDREL_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VANDREL_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -57,7 +60,7 @@ bool SdlBackend::Init() {
     focused_ = true;
     window_.LendTexture(screen_);
     screen_.Clear();
-    font_.Load();
+    font_.Load(FONT_PATHS);
     // Controllers and sound are extras: the game runs on without them. The audio device opens with
     // the first sound loaded, after the first picture.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

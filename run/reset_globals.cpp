@@ -43,5 +43,7 @@ void ResetGameGlobals() {
     for (int& handle : sound_handles) handle = 0;
     sounds_loaded = false;
     SetHighScoreSaving(true);
+    SetHighScoreFile(HIGH_SCORE_FILE);
+    SetDataFolder("");
     ClearSeedOverride();
 }

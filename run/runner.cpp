@@ -18,12 +18,14 @@
 #include "run/frontend.h"
 #include "run/key_script.h"
 #include "run/options.h"
+#include "run/places.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/random.h"
+#include "shell/sound.h"
 #include "run/settings.h"
 
 namespace {
@@ -38,6 +40,7 @@ constexpr int MIN_FREE_DESCRIPTORS = 16;
 
 // What is left to do when the display dies in the middle of a pass: set while a run is on.
 std::function<void()> finish_after_display_lost;
+const char* const SCREENSHOT_FOLDER = "screenshots";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vandrel: %s\n", message.c_str());
@@ -175,6 +178,28 @@ void ListStages() {
 }
 }  // namespace
 
+namespace {
+// Points the game at its data and the player's files, by the rule in places.h.
+bool FindAndUsePlaces(const Options& options, Places& places, std::string& error) {
+    if (!FindPlaces(ExecutablePath(), options.data_dir, std::getenv, AccountHome(), places, error)) return false;
+    SetDataFolder(places.data);
+    SetHighScoreFile(InFolder(places.user_data, HIGH_SCORE_FILE));
+    return true;
+}
+
+// A run that records keeps scores and a replay; the window keeps settings and screenshots even
+// while it plays a replay back. A headless playback writes nothing, so it makes no folder.
+void MakeFolders(const Places& places, const Options& options, bool playback) {
+    std::string error;
+    if ((!playback || !options.headless) && !MakePrivateFolder(places.user_data, error)) {
+        std::fprintf(stderr, "vandrel: %s; scores, replays and screenshots cannot be kept\n", error.c_str());
+    }
+    if (!options.headless && !MakePrivateFolder(places.config, error)) {
+        std::fprintf(stderr, "vandrel: %s; settings cannot be kept\n", error.c_str());
+    }
+}
+}  // namespace
+
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory) {
     Options options;
     std::string error;
@@ -190,6 +215,12 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         ListStages();
         return 0;
     }
+    if (options.version) {
+        std::puts("vandrel " VANDREL_VERSION);
+        return 0;
+    }
+    Places places;
+    if (!FindAndUsePlaces(options, places, error)) return Fail(error);
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
@@ -205,15 +236,19 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
         options.headless ? std::unique_ptr<Platform>(std::make_unique<HeadlessPlatform>())
-                         : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
+                         : std::make_unique<Frontend>(window_factory(), InFolder(places.config, SettingsPath()),
+                                                      InFolder(places.user_data, SCREENSHOT_FOLDER),
+                                                      options.fullscreen);
     RunPlatform run(std::move(backend));
     if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
     ReplayRecorder recorder;
     const bool playback = inputs.playback;
+    MakeFolders(places, options, playback);
     PrepareRun(options, inputs, run, recorder);
     auto write_replay = [&] {
-        if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
+        if (!playback &&
+            !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), run.passes()), error)) {
             std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         }
     };

@@ -20,6 +20,7 @@ int high_scores[HIGH_SCORE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
+std::string score_path = HIGH_SCORE_FILE;
 // The ten numbers stand at the start of any file the game wrote; a longer file is kept whole as a
 // backup before it is replaced, so reading further would only cost memory.
 constexpr size_t MAX_PARSE_BYTES = 1 << 20;
@@ -75,7 +76,7 @@ std::string FreeBackupName(const std::string& target) {
 void ReportUnreadable(const std::string& why) {
     if (unreadable_reported) return;
     unreadable_reported = true;
-    std::fprintf(stderr, "vandrel: cannot read %s: %s; records will not be saved over it\n", HIGH_SCORE_FILE,
+    std::fprintf(stderr, "vandrel: cannot read %s: %s; records will not be saved over it\n", score_path.c_str(),
                  why.c_str());
 }
 
@@ -99,11 +100,11 @@ std::string TableText() {
 // Merges the file's scores into memory and writes the per-stage maximum, all under the lock, so
 // that two copies of the game in one directory never undo each other's records.
 void MergeAndSave() {
-    const std::string target = ResolveLinks(HIGH_SCORE_FILE);
+    const std::string target = ResolveLinks(score_path);
     DirectoryLock lock(DirectoryOf(target), LOCK_TIMEOUT_MS);
     // A directory that cannot be opened cannot be locked by another copy either.
     if (!lock.held() && lock.fd() >= 0) {
-        ReportSaveError(HIGH_SCORE_FILE);
+        ReportSaveError(score_path);
         return;
     }
     FileScores file = ReadScores(target);
@@ -127,7 +128,7 @@ void MergeAndSave() {
         }
     }
     if (!WriteFileAtomically(target, text)) {
-        ReportSaveError(HIGH_SCORE_FILE);
+        ReportSaveError(score_path);
         return;
     }
     unsaved = false;
@@ -154,7 +155,7 @@ int ParseHighScores(const std::string& text, int values[HIGH_SCORE_COUNT]) {
 }
 
 void LoadHighScores() {
-    const std::string target = ResolveLinks(HIGH_SCORE_FILE);
+    const std::string target = ResolveLinks(score_path);
     FileScores file = ReadScores(target);
     if (file.state == FileScores::MISSING) return;
     if (file.state == FileScores::UNREADABLE) {
@@ -164,7 +165,7 @@ void LoadHighScores() {
     for (int i = 0; i < file.read; ++i) high_scores[i] = file.values[i];
     if (file.read < HIGH_SCORE_COUNT) {
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s\n",
-                     HIGH_SCORE_FILE, file.read, HIGH_SCORE_COUNT, FreeBackupName(target).c_str());
+                     score_path.c_str(), file.read, HIGH_SCORE_COUNT, FreeBackupName(target).c_str());
     }
 }
 
@@ -172,7 +173,7 @@ void SaveHighScores() {
     if (!saving_enabled) return;
     struct stat info;
     // Nothing new to write: leave the file as it is, so that an idle copy undoes no one's record.
-    if (!unsaved && stat(HIGH_SCORE_FILE, &info) == 0) return;
+    if (!unsaved && stat(score_path.c_str(), &info) == 0) return;
     MergeAndSave();
 }
 
@@ -186,3 +187,5 @@ void TakeRecord(int stage, int score) {
 }
 
 void SetHighScoreSaving(bool enabled) { saving_enabled = enabled; }
+
+void SetHighScoreFile(const std::string& path) { score_path = path; }
