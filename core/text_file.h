@@ -10,4 +10,3 @@
 // or directory") when the file cannot be opened or read.
 bool ReadFileText(const std::string& path, size_t max_bytes, std::string& text, bool& too_large,
                   std::string& why);
-
