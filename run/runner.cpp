@@ -1,13 +1,18 @@
 // Wires the command line to the game: backends, key scripts, traces, dumps and replays.
 #include "run/runner.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
-#include "core/text_file.h"
+#include "core/standard_fds.h"
+#include "core/stop_signal.h"
 #include "enemy/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
@@ -24,10 +29,17 @@
 #include "run/settings.h"
 
 namespace {
-constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_WINDOW = -1;
 constexpr int EXIT_DESYNC = 1;
+constexpr int EXIT_TRACE_LOST = 1;
+constexpr int EXIT_SIGNALLED = 128;  // plus the signal's number, as a shell reports it
+constexpr int EXIT_DISPLAY_LOST = 1;
+// Enough for the window, its sound and fonts, and a save's lock, temporary file and directory.
+constexpr int MIN_FREE_DESCRIPTORS = 16;
+
+// What is left to do when the display dies in the middle of a pass: set while a run is on.
+std::function<void()> finish_after_display_lost;
 const char* const SCREENSHOT_FOLDER = "screenshots";
 
 int Fail(const std::string& message) {
@@ -64,60 +76,75 @@ struct RunInputs {
     Replay replay;
 };
 
+// Both files are read line by line within the script limits, so a pipe will do as well as a file.
 bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
-    std::string text;
-    if (!options.input.empty()) {
-        if (!ReadWholeFile(options.input, MAX_SCRIPT_BYTES, text, error)) return false;
-        if (!ParseKeyScript(text, inputs.script, error)) {
-            error = options.input + ": " + error;
-            return false;
+    try {
+        if (!options.input.empty()) {
+            if (!ReadKeyScriptFile(options.input, inputs.script, error)) return false;
+            inputs.scripted = true;
         }
-        inputs.scripted = true;
-    }
-    if (!options.replay.empty()) {
-        if (!ReadWholeFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return false;
-        if (!ParseReplay(text, inputs.replay, error)) {
-            error = options.replay + ": " + error;
-            return false;
+        if (!options.replay.empty()) {
+            if (!ReadReplayFile(options.replay, inputs.replay, error)) return false;
+            const std::string warning = ReplayWarning(inputs.replay);
+            if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
+            inputs.script = std::move(inputs.replay.keys);
+            inputs.scripted = inputs.playback = true;
         }
-        const std::string warning = ReplayWarning(inputs.replay);
-        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
-        inputs.script = inputs.replay.keys;
-        inputs.scripted = inputs.playback = true;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to read " + (options.replay.empty() ? options.input : options.replay);
+        return false;
     }
     return true;
 }
 
 // The trace's destination: nothing, standard output or a file, closed once however the run ends.
+// A trace with a hole is no trace: the first line that cannot be written is remembered as a fault.
 class TraceOutput {
 public:
     TraceOutput() = default;
     TraceOutput(const TraceOutput&) = delete;
     TraceOutput& operator=(const TraceOutput&) = delete;
-    ~TraceOutput() {
-        if (file_ == stdout) std::fflush(stdout);
-        if (file_ != nullptr && file_ != stdout) std::fclose(file_);
-    }
+    ~TraceOutput() { Close(); }
 
-    // target "" for none, "-" for standard output. False when the file cannot be created.
-    bool Open(const std::string& target) {
+    // target "" for none, "-" for standard output. False with error set when the file cannot be
+    // created.
+    bool Open(const std::string& target, std::string& error) {
         if (target.empty()) return true;
+        name_ = target == "-" ? "standard output" : target;
         file_ = target == "-" ? stdout : std::fopen(target.c_str(), "w");
+        if (file_ == nullptr) error = "cannot write the trace to " + target + ": " + std::strerror(errno);
         return file_ != nullptr;
     }
-    void WriteLine(int64_t pass) {
-        if (file_ == nullptr) return;
+    // False once a line could not be written; nothing more is written after it.
+    bool WriteLine(int64_t pass) {
+        if (file_ == nullptr || errno_ != 0) return errno_ == 0;
         std::string line = TraceLine(pass);
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), file_);
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) errno_ = errno != 0 ? errno : EIO;
+        return errno_ == 0;
     }
-    // Before a dump on standard error, so the two stay in order when they share a terminal.
+    // Before a dump on standard error, so the two stay in order when they share a terminal, and
+    // before the process ends without unwinding.
     void Flush() {
         if (file_ != nullptr) std::fflush(file_);
+    }
+    // Flushes and closes; false with error naming the trace when any of it was not written.
+    bool Close(std::string* error = nullptr) {
+        if (file_ != nullptr) {
+            errno = 0;
+            const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+            if (!flushed && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            if (file_ != stdout && std::fclose(file_) != 0 && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            file_ = nullptr;
+        }
+        if (errno_ != 0 && error != nullptr) *error = "cannot write the trace to " + name_ + ": " + std::strerror(errno_);
+        return errno_ == 0;
     }
 
 private:
     FILE* file_ = nullptr;
+    std::string name_;
+    int errno_ = 0;
 };
 
 // Keys, the pass limit, the seed and score saving, for a playback or a recorded run.
@@ -197,8 +224,14 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
+    const int free_fds = FreeDescriptors(MIN_FREE_DESCRIPTORS);
+    if (free_fds < MIN_FREE_DESCRIPTORS) {
+        std::fprintf(stderr, "vandrel: too few file descriptors: %d more can be opened, the game needs %d (ulimit -n)\n",
+                     free_fds, MIN_FREE_DESCRIPTORS);
+        return EXIT_NO_WINDOW;
+    }
     TraceOutput trace;
-    if (!trace.Open(options.trace)) return Fail("cannot write the trace to " + options.trace);
+    if (!trace.Open(options.trace, error)) return Fail(error);
 
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
@@ -213,9 +246,21 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     const bool playback = inputs.playback;
     MakeFolders(places, options, playback);
     PrepareRun(options, inputs, run, recorder);
+    auto write_replay = [&] {
+        if (!playback &&
+            !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), run.passes()), error)) {
+            std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+        }
+    };
+    finish_after_display_lost = [&] {
+        SaveHighScores();
+        write_replay();
+        trace.Flush();
+    };
     ReplayChecker checker(inputs.replay.checks);
     SetPassHook([&](int64_t pass) {
-        trace.WriteLine(pass);
+        // The run ends at the first trace line that cannot be written.
+        if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
         if (options.has_dump && pass == options.dump) {
             trace.Flush();
             DumpObjects(stderr);
@@ -225,12 +270,25 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     });
     GameMain();
     SetPassHook(nullptr);
+    finish_after_display_lost = nullptr;
 
     if (options.headless) PrintHighScores();
-    if (!playback && !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), run.passes()), error)) {
-        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
-    }
+    write_replay();
+    const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
+    if (!traced) {
+        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+        return EXIT_TRACE_LOST;
+    }
+    if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
     return playback && checker.desynced() && options.headless ? EXIT_DESYNC : 0;
+}
+
+void EndAfterDisplayLost() {
+    if (finish_after_display_lost) finish_after_display_lost();
+    std::fputs("vandrel: the connection to the display was lost; the game ends\n", stderr);
+    std::fflush(nullptr);
+    // Not exit(): nothing may touch the dead connection again, and SDL's clean-up would.
+    std::_Exit(EXIT_DISPLAY_LOST);
 }
