@@ -133,6 +133,8 @@ try {
   await sleep(300);
   const record = await highScoreRow(page);
   check(record.join() !== freshRecord.join(), 'the menu shows a new high score');
+  // Other files may have been flushed first: the record's own save must be stored before the reload.
+  await waitFor(page, 'the record\'s save stored', () => page.evaluate(() => !window.vandrelFlushPending()), 30000);
 
   await page.reload();
   const warm = await firstFrame(page);
