@@ -14,7 +14,8 @@ constexpr size_t MAX_ARGS = 24;
 bool Same(const Options& a, const Options& b) {
     return a.headless == b.headless && a.has_seed == b.has_seed && a.seed == b.seed && a.input == b.input &&
            a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
-           a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages;
+           a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages &&
+           a.data_dir == b.data_dir && a.fullscreen == b.fullscreen && a.version == b.version;
 }
 
 std::vector<std::string> Write(const Options& o) {
@@ -26,6 +27,9 @@ std::vector<std::string> Write(const Options& o) {
     if (!o.trace.empty()) args.insert(args.end(), {"--trace", o.trace});
     if (o.has_dump) args.insert(args.end(), {"--dump", std::to_string(o.dump)});
     if (!o.replay.empty()) args.insert(args.end(), {"--replay", o.replay});
+    if (!o.data_dir.empty()) args.insert(args.end(), {"--data-dir", o.data_dir});
+    if (o.fullscreen >= 0) args.push_back(o.fullscreen == 1 ? "--fullscreen" : "--windowed");
+    if (o.version) args.push_back("--version");
     if (o.help) args.push_back("--help");
     if (o.list_stages) args.push_back("--list-stages");
     return args;
@@ -65,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every word was used: an accepted vector holds only the options and their values.
     size_t words = 1 + options.headless + 2 * options.has_seed + 2 * !options.input.empty() +
                    2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
-                   2 * !options.replay.empty();
+                   2 * !options.replay.empty() + 2 * !options.data_dir.empty() + (options.fullscreen >= 0);
     FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
-    // --help and --list-stages may stand more than once.
-    if (!options.help && !options.list_stages) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
+    // --help, --list-stages and --version may stand more than once.
+    if (!options.help && !options.list_stages && !options.version) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
 
     Options again;
     FUZZ_CHECK(Parse(Write(options), again, error), "written again: %s", error.c_str());
