@@ -34,6 +34,15 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
 
 bool SdlBackend::Init() {
     Shutdown();
+    if (Start()) {
+        return true;
+    }
+    // Drawing on a backend that failed to start stays harmless.
+    screen_.Target(nullptr, 0);
+    return false;
+}
+
+bool SdlBackend::Start() {
     const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
     const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
     // Desktops find the window's desktop entry and icon by its class; a value set outside stays.
@@ -61,10 +70,17 @@ bool SdlBackend::Init() {
     window_.LendTexture(screen_);
     screen_.Clear();
     font_.Load(FONT_PATHS);
-    // Controllers and sound are extras: the game runs on without them. The audio device opens with
-    // the first sound loaded, after the first picture.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
+}
+
+// Controllers and sound are extras: the game runs on without them. With the rest of the glyphs
+// they wait for the first sound loaded, which the game asks for once its first frame is on screen.
+void SdlBackend::StartExtras() {
+    if (started_) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        font_.RenderAll();
+    }
+    sound_.Open();
 }
 
 void SdlBackend::Shutdown() {
@@ -72,7 +88,7 @@ void SdlBackend::Shutdown() {
         return;
     }
     sound_.Close();
-    sound_tried_ = false;
+    extras_started_ = false;
     input_.Close();
     font_.Unload();
     window_.Close();
@@ -190,9 +206,9 @@ void SdlBackend::DrawText(int x, int y, uint32_t color, const char* text) { font
 void SdlBackend::Present() { window_.Present(screen_); }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {
-    if (!sound_tried_) {
-        sound_tried_ = true;
-        sound_.Open();
+    if (!extras_started_) {
+        extras_started_ = true;
+        StartExtras();
     }
     return sound_.Load(path, buffers);
 }

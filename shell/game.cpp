@@ -29,7 +29,7 @@ int score;
 
 namespace {
 // The heaviest field holds some 2,700 bullets of up to 144 bytes each; room for that three times
-// over, touched at start-up, spares the first burst of bullets its page faults.
+// over, touched after the first frame, spares the first burst of bullets its page faults.
 constexpr size_t OBJECT_MEMORY_BYTES = size_t(1) << 20;
 
 std::function<void(int64_t)> pass_hook;
@@ -129,7 +129,6 @@ void InitGame() {
     Plat().ClearScreen();
     DrawFormatText(600, 580, COLOR_WHITE, "Now Loading...");
     Plat().Present();
-    ReserveHeap(OBJECT_MEMORY_BYTES);
     player_x = 200;
     player_y = 500;
     shot_cooldown = 0;
@@ -149,7 +148,12 @@ void GameMain() {
     InitGame();
     for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
         RunFrame();
-        LoadSounds();  // once, after the first frame is on screen
+        if (pass == 0) {
+            // What the first frame does not need waits until it is on screen; the heap is ready
+            // long before the first burst of objects.
+            ReserveHeap(OBJECT_MEMORY_BYTES);
+            LoadSounds();
+        }
         if (KeyDown(KEY_T)) {
             game_state = STATE_MENU;
             ClearEnemiesAndFire();
