@@ -6,14 +6,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "core/stop_signal.h"
+#include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
 #include "platform/sdl_screenshot.h"
 
 namespace {
+
+ClockReading ReadMonotonicClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec)};
+}
 
 constexpr const char* kTitle = "Vandrel Ver.200";
 
@@ -171,14 +179,11 @@ int SdlBackend::ProcessMessage() {
     return quit_ ? -1 : 0;
 }
 
-// Milliseconds of the monotonic clock from the first call. Not SDL_GetTicks64: SDL 2.26 truncates
-// a negative nanosecond difference toward zero, so once a second one of its milliseconds lasts
-// two, and the frame that spans it ends a millisecond late (one frame in sixty over 18 ms).
+// Milliseconds of the monotonic clock from the first call. Not SDL_GetTicks64, whose milliseconds
+// are not all one long (monotonic_ms.h): the frame that spans a long one ends a millisecond late.
 int SdlBackend::Clock() {
-    using std::chrono::steady_clock;
-    static const steady_clock::time_point origin = steady_clock::now();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - origin);
-    return static_cast<int>(static_cast<uint64_t>(elapsed.count()) & CLOCK_MASK);
+    static const ClockReading origin = ReadMonotonicClock();
+    return ElapsedMilliseconds(origin, ReadMonotonicClock());
 }
 
 void SdlBackend::Sleep(int ms) {
