@@ -49,6 +49,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -65,6 +66,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -83,6 +85,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -93,6 +96,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -107,6 +111,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
     double cos_side;  // of the direction square to the flight

@@ -52,11 +52,12 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
         error = "line 1: the replay format version is missing";
         return false;
     }
-    if (format != REPLAY_FORMAT) {
-        error = "replay format version " + std::to_string(format) + " is not supported (this game reads version " +
-                std::to_string(REPLAY_FORMAT) + ")";
+    if (format != REPLAY_FORMAT && format != RUN_REPLAY_FORMAT) {
+        error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions " +
+                std::to_string(REPLAY_FORMAT) + " and " + std::to_string(RUN_REPLAY_FORMAT) + ")";
         return false;
     }
+    replay.format = static_cast<int>(format);
     while (*p == ' ') ++p;
     if (std::strncmp(p, "seed", 4) != 0 || (p += 4, !ParseNumber(p, 4294967295u, seed)) || !AtLineEnd(p)) {
         error = "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
@@ -65,6 +66,7 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
     replay.seed = static_cast<uint32_t>(seed);
 
     if (!ParseKeyScript(text, replay.keys, error)) return false;
+    if (replay.format == RUN_REPLAY_FORMAT && !ParseRunHeader(text, replay.run, error)) return false;
 
     // The check and end lines are comments to a key script; read them here.
     size_t start = first_end == std::string::npos ? text.size() : first_end + 1;

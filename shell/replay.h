@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_replay.h"
 #include "shell/key_script.h"
 
 constexpr int REPLAY_FORMAT = 1;
@@ -21,6 +22,8 @@ struct Replay {
     KeyScript keys;
     std::vector<ReplayCheck> checks;  // passes increasing
     int64_t passes = -1;             // how many passes the run had; -1 when the file does not say
+    int format = REPLAY_FORMAT;
+    RunInfo run;                     // for run replays: its header and start snapshot
 };
 
 // The key lines are a key script; "# check PASS DIGEST" and "# end PASSES" are read too.
@@ -32,6 +35,8 @@ public:
     void RecordKeys(int64_t pass, KeySet keys);
     void RecordCheck(int64_t pass, uint64_t digest);
     std::string Text(uint32_t seed, int64_t passes) const;
+    // The key and check lines so far.
+    const std::string& Body() const { return body_; }
 
 private:
     KeySet last_keys_ = 0;

@@ -17,6 +17,8 @@ public:
     // After this many passes the window counts as closed.
     void LimitPasses(int64_t passes) { pass_limit_ = passes; }
     void RecordInto(ReplayRecorder* recorder) { recorder_ = recorder; }
+    // The next pass is this one: for runs that begin from a snapshot.
+    void StartAt(int64_t pass) { passes_ = pass; }
     // Passes begun so far (message pumps that returned 0).
     int64_t passes() const { return passes_; }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "run/replay_store.h"
+#include "run/snapshot.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/key_script.h"
@@ -40,12 +42,24 @@ public:
         return false;
     }
     bool desynced() const { return desynced_; }
+    // A run that followed every check but did not end as its header says.
+    void FailAtEnd(int64_t pass) {
+        if (desynced_) return;
+        desynced_ = true;
+        std::fprintf(stderr, "replay desync at pass %" PRId64 "\n", pass);
+    }
 
 private:
     const std::vector<ReplayCheck>& checks_;
     size_t next_ = 0;
     bool desynced_ = false;
 };
+// A run replay also says how its run ended; a session replay is described by where it stopped.
+void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
+    bool run = replay.format == RUN_REPLAY_FORMAT;
+    std::fprintf(out, "replay ok: stage %d, score %d, %" PRId64 " passes\n", run ? replay.run.stage : stage_index,
+                 run ? replay.run.score : score, run ? replay.run.passes : passes);
+}
 }  // namespace
 
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory) {
@@ -74,6 +88,12 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::string text;
         if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
         if (!ParseReplay(text, replay, error)) return Fail(options.replay + ": " + error);
+        if (replay.format == RUN_REPLAY_FORMAT) {
+            // Checked before any window opens: a snapshot that cannot be restored is not a replay.
+            int64_t ignored = 0;
+            if (!RestoreSnapshot(replay.run.start, ignored, error)) return Fail(options.replay + ": " + error);
+            ResetGameGlobals();
+        }
         script = replay.keys;
         scripted = true;
     }
@@ -107,6 +127,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     ReplayRecorder recorder;
     if (!playback) run.RecordInto(&recorder);
+    RunKeeper keeper(playback ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
     ReplayChecker checker(replay.checks);
 
     SetPassHook([&](int64_t pass) {
@@ -121,9 +142,22 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         }
         if (playback && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
         if (!playback && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) recorder.RecordCheck(pass, StateDigest());
+        if (!playback) keeper.AfterPass(pass);
     });
-    GameMain();
+    if (playback && replay.format == RUN_REPLAY_FORMAT) {
+        InitGame();
+        int64_t start_pass = 0;
+        RestoreSnapshot(replay.run.start, start_pass, error);
+        run.StartAt(start_pass + 1);
+        RunMainLoop(start_pass + 1);
+        SaveHighScores();
+        bool whole = !options.has_frames || options.frames >= replay.passes;
+        if (whole && (score != replay.run.score || run.passes() != replay.passes)) checker.FailAtEnd(run.passes() - 1);
+    } else {
+        GameMain();
+    }
     SetPassHook(nullptr);
+    if (!playback) keeper.Finish(run.passes() - 1);
 
     if (options.headless) {
         std::fprintf(stderr, "high_scores");
@@ -137,5 +171,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     if (trace == stdout) std::fflush(stdout);
     run.Shutdown();
     SetPlatform(nullptr);
+    if (playback && options.headless && !checker.desynced()) {
+        ReportVerified(replay, run.passes(), trace == stdout ? stderr : stdout);
+    }
     return playback && checker.desynced() && options.headless ? EXIT_DESYNC : 0;
 }

@@ -105,8 +105,8 @@ TEST(Runner, AReplayReproducesItsRunAndTellsADesyncFromACorruptFile) {
     EXPECT_EQ(desync.code, 1);
     EXPECT_EQ(desync.err.rfind("replay desync at pass 119\n", 0), 0u) << desync.err;
 
-    dir.Write("future.txt", "# vandrel replay 2 seed 1\n0\n");
+    dir.Write("future.txt", "# vandrel replay 9 seed 1\n0\n");
     Result future = RunGame("--headless --replay future.txt");
     EXPECT_EQ(future.code, 2);
-    EXPECT_EQ(future.err, "vandrel: future.txt: replay format version 2 is not supported (this game reads version 1)\n");
+    EXPECT_EQ(future.err, "vandrel: future.txt: replay format version 9 is not supported (this game reads versions 1 and 3)\n");
 }
