@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/headless.h"
-#include "shell/key_script.h"
+#include "run/key_script.h"
 
 using BenchClock = std::chrono::steady_clock;
 

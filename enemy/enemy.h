@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/object_list.h"
+#include "core/object_list.h"
 
 enum EnemyClass : uint8_t {
     ENEMY_CLASS_LINEAR = 0,

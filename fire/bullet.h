@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/object_list.h"
+#include "core/object_list.h"
 
 constexpr double PI = 3.141592;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fire/bullet.h"
-#include "shell/object_list.h"
+#include "core/object_list.h"
 
 enum SubClass : uint8_t {
     SUB_CLASS_TATENAGA = 0,

@@ -1,7 +1,7 @@
 // The ship's shots, their flight and what they do to enemies.
 #pragma once
 
-#include "shell/object_list.h"
+#include "core/object_list.h"
 
 class ENEMY_BODY;
 

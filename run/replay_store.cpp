@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "run/key_script.h"
 #include "run/snapshot.h"
+#include "run/trace.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
-#include "shell/key_script.h"
 #include "shell/keys.h"
 #include "shell/random.h"
-#include "shell/trace.h"
 
 const char* const REPLAY_EXTENSION = ".vreplay";
 

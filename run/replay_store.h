@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/replay.h"
 #include "run/run_replay.h"
-#include "shell/replay.h"
 
 constexpr int DEFAULT_REPLAYS_KEPT = 100;
 extern const char* const REPLAY_EXTENSION;  // ".vreplay"

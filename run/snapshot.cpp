@@ -14,11 +14,11 @@
 #include "fire/sub.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "run/trace.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/keys.h"
 #include "shell/random.h"
-#include "shell/trace.h"
 #include "view/particles.h"
 #include "view/scene.h"
 

@@ -1,7 +1,7 @@
 // High-score file: lenient reading, atomic writing, and never losing a record or an old file.
 #include "shell/high_scores.h"
 
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 #include <cctype>
 #include <cerrno>

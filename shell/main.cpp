@@ -1,5 +1,5 @@
 // Entry point: the game in its window, or the headless runner when asked.
-#include "shell/runner.h"
+#include "run/runner.h"
 
 #ifdef VANDREL_WITH_SDL
 #include "platform/sdl_platform.h"

@@ -1,8 +1,8 @@
 // Key scripts and command-line options: what is accepted and the message for what is not.
 #include <gtest/gtest.h>
 
-#include "shell/key_script.h"
-#include "shell/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 
 TEST(KeyScript, ReadsHeldSetsThatLastUntilTheNextLine) {
     KeyScript script;
@@ -81,7 +81,7 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"game.keys"}, "unknown option 'game.keys'"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--input", ""}, "--input needs a file name"},
-        {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed or --input"},
+        {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"vandrel"};

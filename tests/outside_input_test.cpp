@@ -2,8 +2,8 @@
 // characters echoed into a one-line error.
 #include <gtest/gtest.h>
 
-#include "shell/key_script.h"
-#include "shell/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 
 TEST(OutsideInput, FrameNumbersAreRangeCheckedBeforeTheyCanOverflow) {
     struct Case {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "run/replay.h"
 #include "run/replay_store.h"
 #include "run/run_replay.h"
 #include "run/snapshot.h"
 #include "shell/game.h"
-#include "shell/replay.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -142,4 +142,43 @@ TEST(ReplayStore, KeepsTheNewestAndEveryRecordButNoDamagedFileIsTouched) {
     for (const ReplayEntry& e : ListReplays("r")) left.push_back(e.name.substr(0, e.name.find('.')));
     EXPECT_EQ(left, (std::vector<std::string>{"20260106-000000_damaged", "20260105-000000_e", "20260104-000000_d",
                                               "20260103-000000_c", "20260101-000000_a"}));
+}
+
+TEST(ReplayStore, TakingOverGoesOnExactlyAsASessionThatPlayedTheSameKeys) {
+    TempDir dir;
+    std::string bot = Slurp(std::string(VANDREL_SOURCE_DIR) + "/tests/golden/bot_stage9.keys");
+    const char* const after = "701 LEFT X\n760 UP\n820 RIGHT X\n900 T\n901\n960 ESC\n";
+    std::string straight;
+    for (const std::string& line : Lines(bot)) {
+        if (line.empty() || line[0] == '#' || std::stoll(line) <= 700) straight += line + "\n";
+    }
+    dir.Write("bot.keys", bot);
+    dir.Write("straight.keys", straight + after);
+    dir.Write("after.keys", after);
+    const std::string game = "VANDREL_DATA_DIR=data " + std::string(VANDREL_BINARY) + " --headless ";
+    ASSERT_EQ(std::system((game + "--seed 7009 --input bot.keys 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((game + "--seed 7009 --input straight.keys --trace straight.trace 2>/dev/null").c_str()), 0);
+    std::vector<ReplayEntry> runs = ListReplays("data/replays");
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string played = runs[1].path;  // the bot's whole run
+
+    ASSERT_EQ(std::system((game + "--replay '" + played +
+                           "' --take-over 700 --input after.keys --trace taken.trace 2>taken.err")
+                              .c_str()),
+              0)
+        << dir.Read("taken.err");
+    const std::vector<std::string> whole = Lines(dir.Read("straight.trace"));
+    const std::vector<std::string> taken = Lines(dir.Read("taken.trace"));
+    ASSERT_EQ(taken.size(), whole.size() - 701);
+    for (size_t k = 0; k < taken.size(); ++k) ASSERT_EQ(taken[k], whole[701 + k]) << "pass " << 701 + k;
+
+    runs = ListReplays("data/replays");
+    ASSERT_EQ(runs.size(), 3u);
+    const ReplayEntry& practice = runs[0];
+    EXPECT_TRUE(practice.info.practice);
+    EXPECT_FALSE(practice.info.record);
+    EXPECT_EQ(practice.info.source, std::filesystem::path(played).filename().string());
+    EXPECT_EQ(practice.info.source_pass, 700);
+    EXPECT_EQ(practice.info.passes, 900 - 700);
+    EXPECT_EQ(RunGame("--headless --replay '" + practice.path + "' >run.out 2>run.err"), 0) << dir.Read("run.err");
 }

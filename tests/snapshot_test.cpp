@@ -9,11 +9,11 @@
 #include "fire/bullet.h"
 #include "fire/sub.h"
 #include "player/player.h"
+#include "run/key_script.h"
 #include "run/snapshot.h"
+#include "run/trace.h"
 #include "shell/game.h"
-#include "shell/key_script.h"
 #include "shell/random.h"
-#include "shell/trace.h"
 #include "tests/game_fixture.h"
 #include "view/particles.h"
 

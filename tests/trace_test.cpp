@@ -10,7 +10,7 @@
 #include "player/shots.h"
 #include "shell/game.h"
 #include "shell/random.h"
-#include "shell/trace.h"
+#include "run/trace.h"
 #include "tests/game_fixture.h"
 #include "view/particles.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/key_script.h"
+#include "run/key_script.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/options.h"
+#include "run/options.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

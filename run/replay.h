@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/key_script.h"
 #include "run/run_replay.h"
-#include "shell/key_script.h"
 
 constexpr int REPLAY_FORMAT = 1;
 constexpr int REPLAY_CHECK_INTERVAL = 60;

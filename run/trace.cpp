@@ -1,5 +1,5 @@
 // Trace lines, the state digest and the object dump.
-#include "shell/trace.h"
+#include "run/trace.h"
 
 #include <cinttypes>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Scripted keys, the pass limit and key recording around a real backend.
-#include "shell/run_platform.h"
+#include "run/run_platform.h"
 
 void RunPlatform::UseScript(KeyScript script) {
     script_ = std::move(script);

@@ -1,5 +1,5 @@
 // Key script parsing and the key sets it yields.
-#include "shell/key_script.h"
+#include "run/key_script.h"
 
 #include <cerrno>
 #include <cstdio>

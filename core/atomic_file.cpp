@@ -1,5 +1,5 @@
 // Atomic whole-file replacement through mkstemp, fsync and rename.
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>

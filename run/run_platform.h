@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "shell/key_script.h"
-#include "shell/replay.h"
+#include "run/key_script.h"
+#include "run/replay.h"
 
 class RunPlatform : public Platform {
 public:
@@ -19,6 +19,8 @@ public:
     void RecordInto(ReplayRecorder* recorder) { recorder_ = recorder; }
     // The next pass is this one: for runs that begin from a snapshot.
     void StartAt(int64_t pass) { passes_ = pass; }
+    // The backend itself, for screens shown between passes.
+    Platform& inner() { return *inner_; }
     // Passes begun so far (message pumps that returned 0).
     int64_t passes() const { return passes_; }
 

@@ -1,7 +1,7 @@
 // Replay file reading and writing.
-#include "shell/replay.h"
+#include "run/replay.h"
 
-#include "shell/atomic_file.h"
+#include "core/atomic_file.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -1,21 +1,25 @@
 // Wires the command line to the game: backends, key scripts, traces, dumps and replays.
-#include "shell/runner.h"
+#include "run/runner.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <functional>
 #include <cstdio>
 #include <string>
 
 #include "platform/headless.h"
+#include "run/replay_screen.h"
 #include "run/replay_store.h"
+#include "run/replay_viewer.h"
 #include "run/snapshot.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
-#include "shell/key_script.h"
-#include "shell/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 #include "shell/random.h"
-#include "shell/replay.h"
-#include "shell/run_platform.h"
-#include "shell/trace.h"
+#include "run/replay.h"
+#include "run/run_platform.h"
+#include "run/trace.h"
 
 namespace {
 constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
@@ -60,6 +64,35 @@ void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
     std::fprintf(out, "replay ok: stage %d, score %d, %" PRId64 " passes\n", run ? replay.run.stage : stage_index,
                  run ? replay.run.score : score, run ? replay.run.passes : passes);
 }
+// Shows the replay in the window, or seeks straight to --take-over headless. When the player takes
+// over, the run goes on from there as a practice run with the player's own best scores, none of
+// which it can beat; otherwise the session ends. Either way the runner's loop goes on from
+// run.passes(), which the window closed at once when nobody took over.
+void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, RunKeeper& keeper,
+                      ReplayChecker& checker) {
+    int own_scores[STAGE_COUNT];
+    std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+    ReplayViewer viewer;
+    std::string error;
+    viewer.Open(replay, error);  // the start snapshot was checked before the window opened
+    bool take_over = true;
+    if (options.headless) {
+        viewer.Seek(options.take_over + 1);
+    } else {
+        take_over = WatchReplay(viewer, run.inner(), options.has_take_over ? options.take_over + 1 : -1);
+    }
+    const int64_t last = viewer.next_pass() - 1;
+    if (viewer.desync_pass() >= 0 && viewer.desync_pass() <= last) checker.FailAtEnd(viewer.desync_pass());
+    viewer.Close();
+    std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+    run.StartAt(last + 1);
+    if (!take_over) {
+        run.LimitPasses(last + 1);
+        return;
+    }
+    keeper.StartPractice(last, options.replay, last);
+    if (options.has_frames) run.LimitPasses(last + 1 + options.frames);
+}
 }  // namespace
 
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory) {
@@ -84,6 +117,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     Replay replay;
     bool playback = !options.replay.empty();
+    // Watched in the window or taken over: through the viewer, which seeks by keyframes.
+    bool viewing = playback && (options.has_take_over || !options.headless);
     if (playback) {
         std::string text;
         if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
@@ -94,8 +129,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             if (!RestoreSnapshot(replay.run.start, ignored, error)) return Fail(options.replay + ": " + error);
             ResetGameGlobals();
         }
-        script = replay.keys;
-        scripted = true;
+        if (!viewing) {
+            script = replay.keys;
+            scripted = true;
+        }
     }
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
 
@@ -119,7 +156,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     if (playback) {
         SetSeedOverride(replay.seed);
         SetHighScoreSaving(false);
-        if (replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
+        if (!viewing && replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
             run.LimitPasses(replay.passes);
         }
     } else if (options.has_seed) {
@@ -127,10 +164,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     ReplayRecorder recorder;
     if (!playback) run.RecordInto(&recorder);
-    RunKeeper keeper(playback ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
+    RunKeeper keeper(playback && !viewing ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
     ReplayChecker checker(replay.checks);
 
-    SetPassHook([&](int64_t pass) {
+    const std::function<void(int64_t)> hook = [&](int64_t pass) {
         if (trace != nullptr) {
             std::string line = TraceLine(pass);
             line += '\n';
@@ -140,11 +177,18 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             if (trace != nullptr) std::fflush(trace);
             DumpObjects(stderr);
         }
-        if (playback && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
+        if (playback && !viewing && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
         if (!playback && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) recorder.RecordCheck(pass, StateDigest());
-        if (!playback) keeper.AfterPass(pass);
-    });
-    if (playback && replay.format == RUN_REPLAY_FORMAT) {
+        if (!playback || viewing) keeper.AfterPass(pass);
+    };
+    SetPassHook(hook);
+    if (viewing) {
+        InitGame();
+        WatchAndTakeOver(options, replay, run, keeper, checker);
+        SetPassHook(hook);
+        RunMainLoop(run.passes());
+        keeper.Finish(run.passes() - 1);
+    } else if (playback && replay.format == RUN_REPLAY_FORMAT) {
         InitGame();
         int64_t start_pass = 0;
         RestoreSnapshot(replay.run.start, start_pass, error);
@@ -171,8 +215,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     if (trace == stdout) std::fflush(stdout);
     run.Shutdown();
     SetPlatform(nullptr);
-    if (playback && options.headless && !checker.desynced()) {
+    if (playback && !viewing && options.headless && !checker.desynced()) {
         ReportVerified(replay, run.passes(), trace == stdout ? stderr : stdout);
     }
-    return playback && checker.desynced() && options.headless ? EXIT_DESYNC : 0;
+    return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }

@@ -1,18 +1,19 @@
 // Command-line parsing for the runner's options.
-#include "shell/options.h"
+#include "run/options.h"
 
 #include <cstring>
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE]\n"
+    "               [--replay FILE [--take-over PASS]]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
     "  --frames N      end as if the window were closed after N passes\n"
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
-    "  --replay FILE   play back a recorded run, such as last_replay.txt\n";
+    "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
+    "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n";
 
 namespace {
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
@@ -71,6 +72,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             }
             options.has_seed = true;
             options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--take-over") {
+            if (!once(options.has_take_over) || !value(v)) return false;
+            if (!ParseUnsigned(v, UINT64_C(1) << 62, number)) {
+                error = "--take-over takes a whole number of passes";
+                return false;
+            }
+            options.has_take_over = true;
+            options.take_over = static_cast<int64_t>(number);
         } else if (arg == "--frames" || arg == "--dump") {
             bool frames = arg == "--frames";
             if (!once(frames ? options.has_frames : options.has_dump) || !value(v)) return false;
@@ -94,8 +103,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         }
     }
-    if (!options.replay.empty() && (!options.input.empty() || options.has_seed)) {
-        error = "--replay brings its own seed and keys; it does not go with --seed or --input";
+    if (!options.replay.empty() && (options.has_seed || (!options.input.empty() && !options.has_take_over))) {
+        error = "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over";
+        return false;
+    }
+    if (options.has_take_over && options.replay.empty()) {
+        error = "--take-over needs --replay";
         return false;
     }
     return true;
