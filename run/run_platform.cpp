@@ -8,6 +8,7 @@ void RunPlatform::UseScript(KeyScript script) {
 
 int RunPlatform::ProcessMessage() {
     if (closed_) return -1;
+    if (between_) between_();
     if ((pass_limit_ >= 0 && passes_ >= pass_limit_) || inner_->ProcessMessage() != 0) {
         closed_ = true;
         return -1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/platform.h"
@@ -19,6 +20,9 @@ public:
     void RecordInto(ReplayRecorder* recorder) { recorder_ = recorder; }
     // The next pass is this one: for runs that begin from a snapshot.
     void StartAt(int64_t pass) { passes_ = pass; }
+    // Called at the top of every message pump, before the pass is counted: screens the player
+    // opens from the game run there, outside any pass.
+    void SetBetweenPasses(std::function<void()> between) { between_ = std::move(between); }
     // The backend itself, for screens shown between passes.
     Platform& inner() { return *inner_; }
     // Passes begun so far (message pumps that returned 0).
@@ -49,4 +53,5 @@ private:
     int64_t passes_ = 0;
     bool closed_ = false;
     ReplayRecorder* recorder_ = nullptr;
+    std::function<void()> between_;
 };

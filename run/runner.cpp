@@ -8,11 +8,13 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "run/replay_browser.h"
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
 #include "run/replay_viewer.h"
 #include "run/snapshot.h"
 #include "shell/game.h"
+#include "shell/keys.h"
 #include "shell/high_scores.h"
 #include "run/key_script.h"
 #include "run/options.h"
@@ -167,7 +169,22 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     RunKeeper keeper(playback && !viewing ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
     ReplayChecker checker(replay.checks);
 
+    // The browser opens between passes from the menu of a game played at the keyboard. After a
+    // take-over the session no longer follows from its seed: its replay stops there.
+    const bool can_browse = !options.headless && !playback && !scripted;
+    bool browse = false, practice = false;
+    int64_t session_end = -1;
+    int own_scores[STAGE_COUNT] = {};
+
     const std::function<void(int64_t)> hook = [&](int64_t pass) {
+        if (can_browse && game_state == STATE_MENU && key_now[KEY_REPLAYS] != 0 && key_prev[KEY_REPLAYS] == 0) {
+            browse = true;
+        }
+        if (practice && game_state == STATE_MENU) {
+            std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+            SetHighScoreSaving(true);
+            practice = false;
+        }
         if (trace != nullptr) {
             std::string line = TraceLine(pass);
             line += '\n';
@@ -178,10 +195,28 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             DumpObjects(stderr);
         }
         if (playback && !viewing && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
-        if (!playback && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) recorder.RecordCheck(pass, StateDigest());
+        if (!playback && session_end < 0 && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) {
+            recorder.RecordCheck(pass, StateDigest());
+        }
         if (!playback || viewing) keeper.AfterPass(pass);
     };
     SetPassHook(hook);
+    run.SetBetweenPasses([&] {
+        if (!browse) return;
+        browse = false;
+        std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        SetPlatform(&run.inner());
+        TakeOver taken = BrowseReplays(run.inner(), ReplayFolder(false));
+        SetPlatform(&run);
+        SetPassHook(hook);
+        if (!taken.taken) return;
+        std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+        SetHighScoreSaving(false);
+        practice = true;
+        keeper.StartPractice(run.passes() - 1, taken.source, taken.pass);
+        if (session_end < 0) session_end = run.passes();
+        run.RecordInto(nullptr);
+    });
     if (viewing) {
         InitGame();
         WatchAndTakeOver(options, replay, run, keeper, checker);
@@ -208,7 +243,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         for (int value : high_scores) std::fprintf(stderr, " %d", value);
         std::fprintf(stderr, "\n");
     }
-    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), run.passes()), error)) {
+    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), session_end >= 0 ? session_end : run.passes()), error)) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
     }
     if (trace != nullptr && trace != stdout) std::fclose(trace);
