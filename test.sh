@@ -5,8 +5,8 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 start=$(date +%s)
 
-tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-  fonts-dejavu-core libgtest-dev xvfb xauth xdotool x11-apps
+tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev \
+  fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps
 
 echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -14,6 +14,9 @@ cmake --build build -j"$jobs"
 # Window tests need a display: every test runs under one private X server, sound on SDL's dummy driver.
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
+tests/cross_machine.sh build/vandrel
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_SANITIZE=ON -DVANDREL_WITH_SDL=OFF >/dev/null

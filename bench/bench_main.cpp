@@ -15,6 +15,7 @@
 #include "bench/scenarios.h"
 #include "bench/sim_bench.h"
 #include "bench/stats.h"
+#include "bench/trig_bench.h"
 #ifdef VANDREL_BENCH_SDL
 #include "bench/sdl_bench.h"
 #endif
@@ -26,7 +27,7 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,draw,startup,memory,window, comma-separated (default all)\n"
+    "  --only LIST        some of sim,trig,draw,startup,memory,window, comma-separated (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
@@ -40,7 +41,7 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim", "draw", "startup", "memory", "window"};
+    std::set<std::string> sections = {"sim", "trig", "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
 };
@@ -162,6 +163,17 @@ int main(int argc, char** argv) {
         summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 20000", Format("%.0f", heaviest_rate),
                     heaviest_rate >= 20000);
         summary.Add("slowest headless pass, any scenario", "-", Format("%.0f us", slowest_pass_us), true);
+    }
+
+    if (wanted("trig")) {
+        std::printf("\n1b. The game's trigonometry against the C library's, ns a call (sin and cos of angles within "
+                    "±67.4, atan2 of field-sized offsets)\n%-8s %9s %9s\n", "function", "game", "C library");
+        const TrigFigures f = MeasureTrig(options.runs);
+        for (const TrigRow& row : f.rows) {
+            std::printf("%-8s %9.1f %9.1f\n", row.name, row.game_ns, row.library_ns);
+            summary.Add((std::string("v") + row.name + " against the C library's " + row.name).c_str(), "-",
+                        Format("%.1f ns", row.game_ns) + Format(" / %.1f ns", row.library_ns), true);
+        }
     }
 
     GameProcess game{options.game, work.path.string()};

@@ -1,8 +1,7 @@
 // Enemy movement laws, the widened-field test and the enemy list.
 #include "enemy/enemy.h"
 
-#include <cmath>
-
+#include "core/detmath.h"
 #include "fire/patterns.h"
 
 ObjectList<ENEMY_BODY> enemy_list;
@@ -15,8 +14,8 @@ constexpr double ENEMY_TOP = -20;
 constexpr double ENEMY_BOTTOM = 620;
 
 void Advance(double& x, double& y, double speed, double angle) {
-    x += std::cos(angle) * speed;
-    y += std::sin(angle) * speed;
+    x += vcos(angle) * speed;
+    y += vsin(angle) * speed;
 }
 
 template <typename T>

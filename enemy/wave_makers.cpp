@@ -1,8 +1,7 @@
 // Enemies made by code: random places, headings and speeds, and aims at the ship.
 #include "enemy/wave_makers.h"
 
-#include <cmath>
-
+#include "core/detmath.h"
 #include "enemy/enemy.h"
 #include "enemy/wave_rows.h"
 #include "player/player.h"
@@ -18,7 +17,7 @@ void FallDown(double x_width, double x_low, double speed, int pattern) {
 }
 
 void ChargeFrom(double x, int pattern) {
-    const double aim = std::atan2(player_y - 50, player_x - x);
+    const double aim = vatan2(player_y - 50, player_x - x);
     Flash(NewEnemyLinearAccel(x, 50, 4, aim, -6, pattern));
 }
 }  // namespace
@@ -34,7 +33,7 @@ void ChargeAcross(int pattern, int t) {
     const int base = 50 + (300 * i) / 24;
     const double u = RandUnit();
     const double x = (u * 80 - 40) + base;
-    const double aim = std::atan2(player_y - 50, player_x - x);
+    const double aim = vatan2(player_y - 50, player_x - x);
     Flash(NewEnemyLinear(x, 50, 2, aim, pattern));
 }
 

@@ -1,8 +1,7 @@
 // Enemy bullet motion, the field-edge test and the bullet constructors.
 #include "fire/bullet.h"
 
-#include <cmath>
-
+#include "core/detmath.h"
 #include "player/player.h"
 #include "shell/random.h"
 
@@ -35,7 +34,7 @@ int ENEMY_BULLET::RemoveIfOutside() {
 
 ENEMY_BULLET_NORMAL::ENEMY_BULLET_NORMAL(double x, double y, double speed, double angle)
     : ENEMY_BULLET(BULLET_CLASS_NORMAL, x, y, speed, angle),
-      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed) {}
+      step_x(vcos(angle) * speed), step_y(vsin(angle) * speed) {}
 
 void ENEMY_BULLET_NORMAL::Update() {
     x += step_x;
@@ -47,13 +46,13 @@ ENEMY_BULLET_ROLL::ENEMY_BULLET_ROLL(double x, double y, double speed, double an
                                      double phase, int clockwise)
     : ENEMY_BULLET(BULLET_CLASS_ROLL, x, y, speed, angle),
       center_x(x), center_y(y), radius(radius), phase(phase), clockwise(clockwise),
-      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed) {}
+      step_x(vcos(angle) * speed), step_y(vsin(angle) * speed) {}
 
 void ENEMY_BULLET_ROLL::Update() {
     center_x += step_x;
     center_y += step_y;
-    x = center_x + std::cos(phase) * radius;
-    y = center_y + std::sin(phase) * radius;
+    x = center_x + vcos(phase) * radius;
+    y = center_y + vsin(phase) * radius;
     if (clockwise != 0) {
         phase += BULLET_PHASE_STEP;
     } else {
@@ -66,15 +65,15 @@ ENEMY_BULLET_CURVE::ENEMY_BULLET_CURVE(double x, double y, double speed, double 
     : ENEMY_BULLET(BULLET_CLASS_CURVE, x, y, speed, angle), turn(turn) {}
 
 void ENEMY_BULLET_CURVE::Update() {
-    x += std::cos(angle) * speed;
-    y += std::sin(angle) * speed;
+    x += vcos(angle) * speed;
+    y += vsin(angle) * speed;
     angle += turn / 60;
     RemoveIfOutside();
 }
 
 ENEMY_BULLET_ACCEL::ENEMY_BULLET_ACCEL(double x, double y, double speed, double angle, double accel)
     : ENEMY_BULLET(BULLET_CLASS_ACCEL, x, y, speed, angle), accel(accel),
-      cos_angle(std::cos(angle)), sin_angle(std::sin(angle)) {}
+      cos_angle(vcos(angle)), sin_angle(vsin(angle)) {}
 
 void ENEMY_BULLET_ACCEL::Update() {
     x += cos_angle * speed;
@@ -85,7 +84,7 @@ void ENEMY_BULLET_ACCEL::Update() {
 
 ENEMY_BULLET_STALL::ENEMY_BULLET_STALL(double x, double y, double speed, double angle)
     : ENEMY_BULLET(BULLET_CLASS_STALL, x, y, speed, angle),
-      cos_angle(std::cos(angle)), sin_angle(std::sin(angle)) {}
+      cos_angle(vcos(angle)), sin_angle(vsin(angle)) {}
 
 void ENEMY_BULLET_STALL::Update() {
     x += cos_angle * speed;
@@ -103,20 +102,20 @@ ENEMY_BULLET_SIN::ENEMY_BULLET_SIN(double x, double y, double speed, double angl
                                    double phase)
     : ENEMY_BULLET(BULLET_CLASS_SIN, x, y, speed, angle),
       center_x(x), center_y(y), amplitude(amplitude), phase(phase),
-      step_x(std::cos(angle) * speed), step_y(std::sin(angle) * speed),
-      cos_side(std::cos(angle + QUARTER_TURN)), sin_side(std::sin(angle + QUARTER_TURN)) {}
+      step_x(vcos(angle) * speed), step_y(vsin(angle) * speed),
+      cos_side(vcos(angle + QUARTER_TURN)), sin_side(vsin(angle + QUARTER_TURN)) {}
 
 void ENEMY_BULLET_SIN::Update() {
     center_x += step_x;
     center_y += step_y;
-    double s = std::sin(phase);
+    double s = vsin(phase);
     x = center_x + cos_side * amplitude * s;
     y = center_y + sin_side * amplitude * s;
     phase += BULLET_PHASE_STEP;
     RemoveIfOutside();
 }
 
-double AimAtPlayer(double x, double y) { return std::atan2(player_y - y, player_x - x); }
+double AimAtPlayer(double x, double y) { return vatan2(player_y - y, player_x - x); }
 
 ENEMY_BULLET* NewBulletAimed(double x, double y, double speed) {
     return Link(new ENEMY_BULLET_NORMAL(x, y, speed, AimAtPlayer(x, y)));

@@ -1,9 +1,9 @@
 // Shared pieces of the fire patterns: schedule tests, the game's angle constants, side points.
 #pragma once
 
-#include <cmath>
 #include <initializer_list>
 
+#include "core/detmath.h"
 #include "fire/bullet.h"
 #include "shell/random.h"
 
@@ -63,7 +63,7 @@ struct SidePoints {
 };
 
 inline SidePoints Beside(double x, double y, double aim, double distance) {
-    double s = std::sin(aim);
-    double c = std::cos(aim);
+    double s = vsin(aim);
+    double c = vcos(aim);
     return {x + distance * s, y - distance * c, x - distance * s, y + distance * c};
 }

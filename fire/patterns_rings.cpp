@@ -1,7 +1,7 @@
 // Fire that ignores the player: rings, spirals, turning crosses, swings, straight drops and guns.
-#include <cmath>
 #include <initializer_list>
 
+#include "core/detmath.h"
 #include "enemy/enemy.h"
 #include "fire/pattern_catalogue.h"
 #include "fire/pattern_shapes.h"
@@ -67,7 +67,7 @@ void Pattern32(ENEMY_BODY& enemy) {
 // Swings between 150° and 30° around straight down, once every 40 frames.
 void Pattern56(ENEMY_BODY& enemy) {
     if (!Every(enemy.count, 30, 91, 2)) return;
-    double swing = std::cos(DegreesToAngle(9 * enemy.count - 270));
+    double swing = vcos(DegreesToAngle(9 * enemy.count - 270));
     NewBulletNormal(enemy.x, enemy.y, 2, swing * DEG_60 + DEG_90);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class Device;
+
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 constexpr int KEY_STATE_SIZE = 256;
@@ -60,6 +62,9 @@ public:
     virtual void PlaySound(int handle) = 0;
     // Silences every buffer of the handle. Handle -1 does nothing, as for PlaySound.
     virtual void StopSound(int handle) = 0;
+
+    // The player's settings, key capture and screenshots; null where there is no real machine.
+    virtual Device* GetDevice() { return nullptr; }
 };
 
 // The backend the game runs on; set once by the entry point (or a test) before GameMain.

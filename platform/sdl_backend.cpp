@@ -3,10 +3,13 @@
 #include "platform/sdl_backend.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/sdl_driver_rules.h"
+#include "platform/sdl_screenshot.h"
 
 namespace {
 
@@ -102,12 +105,18 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
                 if (event.key.repeat == 0) {
                     window_.ToggleFullscreen();
                 }
+            } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
+                // Between frames the back buffer holds the picture last shown.
+                if (event.key.repeat == 0) {
+                    SaveScreenshot(screen_, screenshot_folder_);
+                }
             } else {
                 input_.HandleEvent(event);
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
             input_.HandleEvent(event);
             break;
         default:
@@ -172,3 +181,22 @@ int SdlBackend::LoadSound(const char* path, int buffers) { return sound_.Load(pa
 void SdlBackend::PlaySound(int handle) { sound_.Play(handle); }
 
 void SdlBackend::StopSound(int handle) { sound_.Stop(handle); }
+
+void SdlBackend::SetVolumes(int music_percent, int effects_percent) { sound_.SetVolumes(music_percent, effects_percent); }
+
+bool SdlBackend::LoadControllerMappings(const std::string& path) {
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        std::fprintf(stderr, "vandrel: cannot read %s (%s)\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::fclose(probe);
+    if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0) {
+        std::fprintf(stderr, "vandrel: %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/device.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl_font.h"
@@ -10,7 +12,7 @@
 #include "platform/sdl_sound.h"
 #include "platform/sdl_window.h"
 
-class SdlBackend final : public Platform {
+class SdlBackend final : public Platform, public Device {
 public:
     ~SdlBackend() override { Shutdown(); }
 
@@ -28,6 +30,19 @@ public:
     int LoadSound(const char* path, int buffers) override;
     void PlaySound(int handle) override;
     void StopSound(int handle) override;
+    Device* GetDevice() override { return this; }
+
+    void SetVolumes(int music_percent, int effects_percent) override;
+    void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
+    bool Fullscreen() override { return window_.Fullscreen(); }
+    void SetFillScaling(bool fill) override { window_.SetFillScaling(fill); }
+    int RefreshRate() override { return window_.RefreshRate(); }
+    bool SetVsync(bool on) override { return window_.SetVsync(on); }
+    void SetBindings(const Bindings& bindings) override { input_.SetBindings(bindings); }
+    bool TakeKeyPress(uint8_t& code) override { return input_.TakeKeyPress(code); }
+    bool TakeButtonPress(int& button) override { return input_.TakeButtonPress(button); }
+    bool LoadControllerMappings(const std::string& path) override;
+    void SetScreenshotFolder(const std::string& folder) override { screenshot_folder_ = folder; }
 
     // For tests: the back buffer and the SDL objects behind the window.
     const Framebuffer& Screen() const { return screen_; }
@@ -46,4 +61,5 @@ private:
     GlyphFont font_;
     SdlInput input_;
     SdlSound sound_;
+    std::string screenshot_folder_ = "screenshots";
 };

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "platform/bindings.h"
 #include "platform/platform.h"
 
 class SdlInput {
@@ -21,7 +23,19 @@ public:
     void Read(uint8_t keys[KEY_STATE_SIZE]);
     void Close();
 
+    // Physical keys and buttons as they stand for the game's keys from now on.
+    void SetBindings(const Bindings& bindings) { bindings_ = bindings; }
+    // Presses in the order they came, for the settings screen; see Device.
+    bool TakeKeyPress(uint8_t& code);
+    bool TakeButtonPress(int& button);
+
 private:
+    // Enough for any burst of typing between two frames; older presses give way.
+    static constexpr size_t kPressQueueSize = 32;
+
+    Bindings bindings_ = DefaultBindings();
+    std::deque<uint8_t> key_presses_;
+    std::deque<int> button_presses_;
     std::vector<SDL_GameController*> pads_;
     std::array<Uint8, SDL_NUM_SCANCODES> pressed_{};
 };

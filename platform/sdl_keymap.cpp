@@ -55,12 +55,13 @@ struct PadPair {
     uint8_t code;
 };
 
+// Movement is fixed to the D-pad; the other buttons follow the bindings.
 constexpr PadPair kPadTable[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, KEY_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KEY_DOWN},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KEY_LEFT},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KEY_RIGHT},
-    {SDL_CONTROLLER_BUTTON_A, KEY_Z},              {SDL_CONTROLLER_BUTTON_B, KEY_X},
-    {SDL_CONTROLLER_BUTTON_START, KEY_P},          {SDL_CONTROLLER_BUTTON_BACK, KEY_T},
 };
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_UP == PAD_BUTTON_DPAD_FIRST && SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == PAD_BUTTON_COUNT,
+              "the bindings count buttons in SDL's order");
 
 bool Held(const Uint8* sdl_state, int sdl_state_size, SDL_Scancode scancode) {
     return scancode < sdl_state_size && sdl_state[scancode] != 0;
@@ -91,10 +92,15 @@ void AddKeyboardKeys(const Uint8* sdl_state, int sdl_state_size, uint8_t keys[KE
     }
 }
 
-void AddPadKeys(const PadState& pad, uint8_t keys[KEY_STATE_SIZE]) {
+void AddPadKeys(const PadState& pad, const Bindings& bindings, uint8_t keys[KEY_STATE_SIZE]) {
     for (const PadPair& pair : kPadTable) {
         if (pad.buttons[pair.button]) {
             keys[pair.code] = 1;
+        }
+    }
+    for (int action = 0; action < PAD_ACTION_COUNT; ++action) {
+        if (pad.buttons[bindings.pad[action]]) {
+            keys[GameKeyOf(static_cast<PadAction>(action))] = 1;
         }
     }
     if (pad.left_x <= -PAD_STICK_DEAD_ZONE) {

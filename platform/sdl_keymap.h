@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/bindings.h"
 #include "platform/platform.h"
 
 // The scan code of an SDL key, or 0 when the snapshot has no place for it. F11 has none:
@@ -26,5 +27,7 @@ struct PadState {
 // Half of full scale: a resting or slightly worn stick never moves the ship.
 constexpr int PAD_STICK_DEAD_ZONE = 16384;
 
-// D-pad and stick as the arrows, A as Z, B as X, Start as P, Back as T; sets, never clears.
-void AddPadKeys(const PadState& pad, uint8_t keys[KEY_STATE_SIZE]);
+// D-pad and stick as the arrows, the bound buttons as their game keys (by default A as Z, B as X,
+// Start as P, Back as T); sets, never clears.
+void AddPadKeys(const PadState& pad, const Bindings& bindings, uint8_t keys[KEY_STATE_SIZE]);
+inline void AddPadKeys(const PadState& pad, uint8_t keys[KEY_STATE_SIZE]) { AddPadKeys(pad, DefaultBindings(), keys); }

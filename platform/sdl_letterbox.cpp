@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-LetterboxRect ComputeLetterbox(int window_width, int window_height) {
+LetterboxRect ComputeLetterbox(int window_width, int window_height, bool fill) {
     if (window_width <= 0 || window_height <= 0) {
         return {0, 0, 0, 0};
     }
@@ -23,7 +23,7 @@ LetterboxRect ComputeLetterbox(int window_width, int window_height) {
     // An integer scale keeps every pixel square and sharp; take it unless it would leave much of
     // the screen empty (a full-HD screen shows 1.8x rather than a small 1x picture).
     const int scale = std::min(window_width / SCREEN_WIDTH, window_height / SCREEN_HEIGHT);
-    if (scale >= 1 && 4 * SCREEN_WIDTH * scale >= 3 * width) {
+    if (!fill && scale >= 1 && 4 * SCREEN_WIDTH * scale >= 3 * width) {
         width = SCREEN_WIDTH * scale;
         height = SCREEN_HEIGHT * scale;
     }

@@ -8,7 +8,7 @@ struct LetterboxRect {
     int height;
 };
 
-// The largest integer scale that fits, which keeps every pixel square and sharp, unless it would
-// fill less than three quarters of what the largest fractional fit fills; then that fit.
-// An empty window gets an empty rect.
-LetterboxRect ComputeLetterbox(int window_width, int window_height);
+// Sharp (the default): the largest integer scale that fits, which keeps every pixel square and
+// sharp, unless it would fill less than three quarters of what the largest fractional fit fills;
+// then that fit. Fill: always the largest fractional fit. An empty window gets an empty rect.
+LetterboxRect ComputeLetterbox(int window_width, int window_height, bool fill = false);

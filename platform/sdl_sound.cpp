@@ -99,6 +99,7 @@ int SdlSound::Load(const char* path, int buffers) {
         return -1;
     }
     if (sound.chunk != nullptr) {
+        Mix_VolumeChunk(sound.chunk, effects_volume_);
         sound.first_channel = channel_count_;
         channel_count_ += sound.buffers;
         Mix_AllocateChannels(channel_count_);
@@ -137,5 +138,19 @@ void SdlSound::Stop(int handle) {
     }
     for (int i = 0; i < sound.buffers; ++i) {
         Mix_HaltChannel(sound.first_channel + i);
+    }
+}
+
+void SdlSound::SetVolumes(int music_percent, int effects_percent) {
+    auto level = [](int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; };
+    effects_volume_ = level(effects_percent);
+    if (!open_) {
+        return;
+    }
+    Mix_VolumeMusic(level(music_percent));
+    for (const Sound& sound : sounds_) {
+        if (sound.chunk != nullptr) {
+            Mix_VolumeChunk(sound.chunk, effects_volume_);
+        }
     }
 }

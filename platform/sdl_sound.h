@@ -24,6 +24,8 @@ public:
     int Play(int handle);
     // Silences every buffer of the handle.
     void Stop(int handle);
+    // Levels of the music stream and of the effects, 0 ... 100 percent.
+    void SetVolumes(int music_percent, int effects_percent);
 
 private:
     // A handle is either a chunk decoded in memory with its own block of mixer channels,
@@ -44,4 +46,5 @@ private:
     std::vector<Sound> sounds_;
     int channel_count_ = 0;
     Mix_Music* current_music_ = nullptr;
+    int effects_volume_ = MIX_MAX_VOLUME;
 };

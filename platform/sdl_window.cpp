@@ -137,7 +137,7 @@ void SdlWindow::Present(const Framebuffer& picture) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const LetterboxRect box = ComputeLetterbox(width, height);
+    const LetterboxRect box = ComputeLetterbox(width, height, fill_);
     const SDL_Rect target = {box.x, box.y, box.width, box.height};
     // Black bars only where the picture leaves the window uncovered: clearing a window that the
     // copy covers anyway costs the software renderer a pass over every pixel.
@@ -149,10 +149,24 @@ void SdlWindow::Present(const Framebuffer& picture) {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlWindow::ToggleFullscreen() {
-    if (window_ == nullptr) {
-        return;
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+
+void SdlWindow::SetFullscreen(bool on) {
+    if (window_ != nullptr && on != Fullscreen()) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
+
+bool SdlWindow::Fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (window_ == nullptr || SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+bool SdlWindow::SetVsync(bool on) { return renderer_ != nullptr && SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0; }

@@ -19,6 +19,12 @@ public:
     void Present(const Framebuffer& picture);
     // Between a window and fullscreen at the desktop's resolution.
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+    void SetFillScaling(bool fill) { fill_ = fill; }
+    // Of the display the window is on; 0 when unknown.
+    int RefreshRate() const;
+    bool SetVsync(bool on);
 
     uint32_t Id() const { return id_; }
     SDL_Window* Window() const { return window_; }
@@ -29,4 +35,5 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     uint32_t id_ = 0;
+    bool fill_ = false;
 };

@@ -5,7 +5,7 @@
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE [--take-over PASS]]\n"
+    "               [--replay FILE [--take-over PASS]] [--fullscreen | --windowed]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -13,7 +13,9 @@ const char* const USAGE =
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
     "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
-    "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n";
+    "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
+    "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
+    "  --windowed      start in a window for this run\n";
 
 namespace {
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
@@ -62,6 +64,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         if (arg == "--headless") {
             if (!once(options.headless)) return false;
             options.headless = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            if (options.fullscreen >= 0) {
+                error = "--fullscreen and --windowed are given together or twice";
+                return false;
+            }
+            options.fullscreen = arg == "--fullscreen" ? 1 : 0;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--seed") {

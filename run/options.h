@@ -17,6 +17,7 @@ struct Options {
     std::string replay;      // replay to play back
     bool has_take_over = false;
     int64_t take_over = 0;   // pass of the replay after which the player takes the controls
+    int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
 };
 

@@ -2,7 +2,9 @@
 #include "run/replay.h"
 
 #include "core/atomic_file.h"
+#include "core/detmath.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -10,8 +12,14 @@
 
 const char* const REPLAY_FILE = "last_replay.txt";
 
+#ifndef VANDREL_VERSION
+#error "the build defines VANDREL_VERSION, the game's version"
+#endif
+
 namespace {
 const char* const HEADER = "# vandrel replay ";
+const char* const HEADER_2 = "line 1: expected '# vandrel replay 2 game VERSION math M seed N'";
+constexpr size_t MAX_VERSION_LENGTH = 32;
 
 bool ParseNumber(const char*& p, uint64_t max, uint64_t& value, int base = 10) {
     while (*p == ' ' || *p == '\t') ++p;
@@ -36,6 +44,27 @@ bool AtLineEnd(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
     return *p == '\0';
 }
+
+// The word after spaces, if it is the given one.
+bool Word(const char*& p, const char* word) {
+    while (*p == ' ') ++p;
+    const size_t length = std::strlen(word);
+    if (std::strncmp(p, word, length) != 0 || (p[length] != ' ' && p[length] != '\0')) return false;
+    p += length;
+    return true;
+}
+
+// A version such as 1.1.0 or 1.2.0~rc1: letters, digits and . + ~ -, at most 32 of them.
+bool ParseVersion(const char*& p, std::string& version) {
+    auto in_version = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '~' || c == '-';
+    };
+    while (*p == ' ') ++p;
+    const char* start = p;
+    while (in_version(*p)) ++p;
+    version.assign(start, p);
+    return !version.empty() && version.size() <= MAX_VERSION_LENGTH;
+}
 }  // namespace
 
 bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
@@ -43,30 +72,38 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
     size_t first_end = text.find('\n');
     std::string first = text.substr(0, first_end);
     if (first.compare(0, std::strlen(HEADER), HEADER) != 0) {
-        error = "not a vandrel replay (the first line must be '# vandrel replay 1 seed N')";
+        error = "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')";
         return false;
     }
     const char* p = first.c_str() + std::strlen(HEADER);
-    uint64_t format = 0, seed = 0;
+    uint64_t format = 0, seed = 0, math = 0;
     if (!ParseNumber(p, 1000000, format)) {
         error = "line 1: the replay format version is missing";
         return false;
     }
-    if (format != REPLAY_FORMAT && format != RUN_REPLAY_FORMAT) {
-        error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions " +
-                std::to_string(REPLAY_FORMAT) + " and " + std::to_string(RUN_REPLAY_FORMAT) + ")";
+    if (format < 1 || format > RUN_REPLAY_FORMAT) {
+        error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
+                std::to_string(RUN_REPLAY_FORMAT) + ")";
         return false;
     }
     replay.format = static_cast<int>(format);
-    while (*p == ' ') ++p;
-    if (std::strncmp(p, "seed", 4) != 0 || (p += 4, !ParseNumber(p, 4294967295u, seed)) || !AtLineEnd(p)) {
-        error = "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
+    if (format >= 2 && !(Word(p, "game") && ParseVersion(p, replay.game_version) && Word(p, "math") &&
+                         ParseNumber(p, 1000000, math) && math > 0)) {
+        error = HEADER_2;
+        return false;
+    }
+    replay.math_version = static_cast<int>(math);
+    if (!Word(p, "seed") || !ParseNumber(p, 4294967295u, seed) || !AtLineEnd(p)) {
+        error = format >= 2 ? HEADER_2 : "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
         return false;
     }
     replay.seed = static_cast<uint32_t>(seed);
 
     if (!ParseKeyScript(text, replay.keys, error)) return false;
-    if (replay.format == RUN_REPLAY_FORMAT && !ParseRunHeader(text, replay.run, error)) return false;
+    if (replay.format == RUN_REPLAY_FORMAT) {
+        if (!ParseRunHeader(text, replay.run, error)) return false;
+        replay.run.game_version = replay.game_version;
+    }
 
     // The check and end lines are comments to a key script; read them here.
     size_t start = first_end == std::string::npos ? text.size() : first_end + 1;
@@ -99,6 +136,17 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
     return true;
 }
 
+std::string ReplayWarning(const Replay& replay) {
+    if (replay.format == 1) {
+        return "recorded before the game had its own sin, cos and atan2 (replay format 1), so its checks may fail";
+    }
+    if (replay.math_version != DETMATH_VERSION) {
+        return "recorded with version " + std::to_string(replay.math_version) + " of the game's sin, cos and atan2 (this is " +
+               std::to_string(DETMATH_VERSION) + "), so its checks may fail";
+    }
+    return "";
+}
+
 void ReplayRecorder::RecordKeys(int64_t pass, KeySet keys) {
     if (keys == last_keys_) return;
     last_keys_ = keys;
@@ -115,8 +163,9 @@ void ReplayRecorder::RecordCheck(int64_t pass, uint64_t digest) {
 }
 
 std::string ReplayRecorder::Text(uint32_t seed, int64_t passes) const {
-    return std::string(HEADER) + std::to_string(REPLAY_FORMAT) + " seed " + std::to_string(seed) + "\n" + body_ +
-           "# end " + std::to_string(passes) + "\n";
+    return std::string(HEADER) + std::to_string(REPLAY_FORMAT) + " game " VANDREL_VERSION " math " +
+           std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n" + body_ + "# end " +
+           std::to_string(passes) + "\n";
 }
 
 bool WriteReplayFile(const std::string& path, const std::string& text, std::string& error) {

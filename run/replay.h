@@ -8,7 +8,10 @@
 #include "run/key_script.h"
 #include "run/run_replay.h"
 
-constexpr int REPLAY_FORMAT = 1;
+// Format 1 had no versions in its header and was recorded with the C library's sin, cos and atan2;
+// format 2 names the game version and the version of the game's own trigonometry; format 3 (a
+// run replay) has format 2's first line, then the run's header and its start snapshot.
+constexpr int REPLAY_FORMAT = 2;
 constexpr int REPLAY_CHECK_INTERVAL = 60;
 extern const char* const REPLAY_FILE;
 
@@ -18,16 +21,22 @@ struct ReplayCheck {
 };
 
 struct Replay {
+    int format = REPLAY_FORMAT;
+    std::string game_version;  // format 2 on
+    int math_version = 0;      // 0: the C library's functions (format 1)
     uint32_t seed = 0;
     KeyScript keys;
     std::vector<ReplayCheck> checks;  // passes increasing
     int64_t passes = -1;             // how many passes the run had; -1 when the file does not say
-    int format = REPLAY_FORMAT;
-    RunInfo run;                     // for run replays: its header and start snapshot
+    RunInfo run;                     // format 3: the run's header and start snapshot
 };
 
-// The key lines are a key script; "# check PASS DIGEST" and "# end PASSES" are read too.
+// The first line is "# vandrel replay 2 game VERSION math M seed N" (format 1: "# vandrel replay 1
+// seed N"); the key lines are a key script; "# check PASS DIGEST" and "# end PASSES" are read too.
 bool ParseReplay(const std::string& text, Replay& replay, std::string& error);
+
+// One line saying why the replay's checks may fail on this game, or "" when they should hold.
+std::string ReplayWarning(const Replay& replay);
 
 // Collects a run while it is played, for writing at exit.
 class ReplayRecorder {

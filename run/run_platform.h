@@ -44,6 +44,7 @@ public:
     int LoadSound(const char* path, int buffers) override { return inner_->LoadSound(path, buffers); }
     void PlaySound(int handle) override { inner_->PlaySound(handle); }
     void StopSound(int handle) override { inner_->StopSound(handle); }
+    Device* GetDevice() override { return inner_->GetDevice(); }
 
 private:
     std::unique_ptr<Platform> inner_;

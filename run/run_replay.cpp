@@ -3,9 +3,10 @@
 
 #include <cstring>
 
+#include "core/detmath.h"
 #include "enemy/stage_table.h"
 
-const char* const GAME_VERSION = "1.1.0";
+const char* const GAME_VERSION = VANDREL_VERSION;
 const char* const run_result_names[RUN_RESULT_COUNT] = {"clear", "over", "left"};
 const char* const run_result_titles[RUN_RESULT_COUNT] = {"GAME CLEAR", "GAME OVER", "LEFT"};
 
@@ -46,8 +47,8 @@ bool IsDate(const std::string& w) {
 
 bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) {
     info = RunInfo();
-    enum { GAME, STAGE, RESULT, SCORE, PASSES, DATE, RECORD, FIELD_COUNT };
-    static const char* const names[FIELD_COUNT] = {"game", "stage", "result", "score", "passes", "date", "record"};
+    enum { STAGE, RESULT, SCORE, PASSES, DATE, RECORD, FIELD_COUNT };
+    static const char* const names[FIELD_COUNT] = {"stage", "result", "score", "passes", "date", "record"};
     bool seen[FIELD_COUNT] = {};
     bool start_open = false, start_closed = false;
     size_t pos = text.find('\n');
@@ -94,10 +95,6 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
         seen[field] = true;
         bool ok = true;
         switch (field) {
-            case GAME:
-                ok = IsWord(value, ".-+");
-                info.game_version = value;
-                break;
             case STAGE:
                 ok = ParseCount(value, STAGE_COUNT - 1, number);
                 info.stage = static_cast<int>(number);
@@ -145,8 +142,8 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
 }
 
 std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end) {
-    std::string text = "# vandrel replay " + std::to_string(RUN_REPLAY_FORMAT) + " seed " + std::to_string(seed) + "\n";
-    text += "# game " + info.game_version + "\n";
+    std::string text = "# vandrel replay " + std::to_string(RUN_REPLAY_FORMAT) + " game " + info.game_version +
+                       " math " + std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n";
     text += "# stage " + std::to_string(info.stage) + "\n";
     text += std::string("# result ") + run_result_names[info.result] + "\n";
     text += "# score " + std::to_string(info.score) + "\n";

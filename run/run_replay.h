@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Replays of whole sessions are format 1; run replays carry a header and a start snapshot.
+// Replays of whole sessions are formats 1 and 2; run replays carry a header and a start snapshot.
 constexpr int RUN_REPLAY_FORMAT = 3;
 extern const char* const GAME_VERSION;
 
@@ -14,7 +14,7 @@ extern const char* const run_result_names[RUN_RESULT_COUNT];  // as in the file
 extern const char* const run_result_titles[RUN_RESULT_COUNT]; // as shown to the player
 
 struct RunInfo {
-    std::string game_version;
+    std::string game_version;  // from the first line, as in format 2
     int stage = 0;
     RunResult result = RUN_LEFT;
     int score = 0;
@@ -27,7 +27,7 @@ struct RunInfo {
     std::string start;        // snapshot at the end of the pass before the run's first
 };
 
-// Reads the "# NAME VALUE" header lines and the "# start " snapshot lines of a run replay's text
+// Reads the "# NAME VALUE" header lines (stage, result, score, passes, date, record, practice) and the "# start " snapshot lines of a run replay's text
 // (after its first line). False with a one-line reason naming the line.
 bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error);
 

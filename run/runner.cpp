@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "run/frontend.h"
 #include "run/replay_browser.h"
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
@@ -22,6 +23,7 @@
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
+#include "shell/settings.h"
 
 namespace {
 constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
@@ -70,8 +72,8 @@ void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
 // over, the run goes on from there as a practice run with the player's own best scores, none of
 // which it can beat; otherwise the session ends. Either way the runner's loop goes on from
 // run.passes(), which the window closed at once when nobody took over.
-void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, RunKeeper& keeper,
-                      ReplayChecker& checker) {
+void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, Platform& screens,
+                      RunKeeper& keeper, ReplayChecker& checker) {
     int own_scores[STAGE_COUNT];
     std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
     ReplayViewer viewer;
@@ -81,7 +83,7 @@ void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform&
     if (options.headless) {
         viewer.Seek(options.take_over + 1);
     } else {
-        take_over = WatchReplay(viewer, run.inner(), options.has_take_over ? options.take_over + 1 : -1);
+        take_over = WatchReplay(viewer, screens, options.has_take_over ? options.take_over + 1 : -1);
     }
     const int64_t last = viewer.next_pass() - 1;
     if (viewer.desync_pass() >= 0 && viewer.desync_pass() <= last) checker.FailAtEnd(viewer.desync_pass());
@@ -131,6 +133,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             if (!RestoreSnapshot(replay.run.start, ignored, error)) return Fail(options.replay + ": " + error);
             ResetGameGlobals();
         }
+        const std::string warning = ReplayWarning(replay);
+        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
         if (!viewing) {
             script = replay.keys;
             scripted = true;
@@ -144,8 +148,12 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (trace == nullptr) return Fail("cannot write the trace to " + options.trace);
     }
 
+    // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
-        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform()) : window_factory();
+        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
+                         : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
+    // The replay screens read their own keys from the window itself.
+    Platform& screens = options.headless ? *backend : static_cast<Frontend&>(*backend).window();
     RunPlatform run(std::move(backend));
     if (!run.Init()) {
         if (trace != nullptr && trace != stdout) std::fclose(trace);
@@ -205,8 +213,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (!browse) return;
         browse = false;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
-        SetPlatform(&run.inner());
-        TakeOver taken = BrowseReplays(run.inner(), ReplayFolder(false));
+        SetPlatform(&screens);
+        TakeOver taken = BrowseReplays(screens, ReplayFolder(false));
         SetPlatform(&run);
         SetPassHook(hook);
         if (!taken.taken) return;
@@ -219,7 +227,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     });
     if (viewing) {
         InitGame();
-        WatchAndTakeOver(options, replay, run, keeper, checker);
+        WatchAndTakeOver(options, replay, run, screens, keeper, checker);
         SetPassHook(hook);
         RunMainLoop(run.passes());
         keeper.Finish(run.passes() - 1);

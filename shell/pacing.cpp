@@ -13,7 +13,10 @@ double fps_value;
 namespace {
 constexpr int FPS_WINDOW = 50;
 constexpr int POLL_BELOW_MS = 2;
+int frame_wait_ms = FRAME_MS;
 }  // namespace
+
+void SetDisplayPace(bool on) { frame_wait_ms = on ? DISPLAY_PACE_FLOOR_MS : FRAME_MS; }
 
 int ClockDiff(int later, int earlier) {
     return static_cast<int>((static_cast<unsigned>(later) - static_cast<unsigned>(earlier)) & CLOCK_MASK);
@@ -24,7 +27,7 @@ void BeginFrame() { frame_start_ms = Plat().Clock(); }
 void PresentAndWait() {
     Plat().Present();
     for (;;) {
-        int remaining = FRAME_MS - ClockDiff(Plat().Clock(), frame_start_ms);
+        int remaining = frame_wait_ms - ClockDiff(Plat().Clock(), frame_start_ms);
         if (remaining <= 0) break;
         Plat().Sleep(remaining > POLL_BELOW_MS ? remaining - POLL_BELOW_MS : 0);
     }

@@ -52,6 +52,18 @@ TEST(KeyScript, SnapshotsCarryExactlyTheNamedKeys) {
     EXPECT_EQ(KeySetNames(KeySetFromSnapshot(snapshot)), "UP ESC");
 }
 
+TEST(Options, FullscreenOrWindowedForOneRun) {
+    for (const auto& c : {std::make_pair("--fullscreen", 1), std::make_pair("--windowed", 0)}) {
+        const char* argv[] = {"vandrel", c.first};
+        Options options;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(2, argv, options, error)) << error;
+        EXPECT_EQ(options.fullscreen, c.second);
+    }
+    Options options;
+    EXPECT_EQ(options.fullscreen, -1);
+}
+
 TEST(Options, AcceptsTheRunnerOptions) {
     const char* argv[] = {"vandrel", "--headless", "--seed", "4294967295", "--input", "k.keys", "--frames", "0",
                           "--trace", "-", "--dump", "17"};
@@ -77,7 +89,8 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295"},
         {{"--seed"}, "--seed needs a value"},
         {{"--frames", "1e3"}, "--frames takes a whole number of passes"},
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--full-screen"}, "unknown option '--full-screen'"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed are given together or twice"},
         {{"game.keys"}, "unknown option 'game.keys'"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--input", ""}, "--input needs a file name"},

@@ -69,7 +69,7 @@ TEST(Runner, FramesEndTheRunAsIfTheWindowClosed) {
     EXPECT_EQ(r.out.rfind("0 4 0 0 1 0 3 0 0 200 500 ", 0), 0u);
     EXPECT_EQ(r.err, "high_scores 0 0 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(dir.Read("savedata.dat"), "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
-    EXPECT_EQ(dir.Read("last_replay.txt").rfind("# vandrel replay 1 seed 3\n", 0), 0u);
+    EXPECT_EQ(dir.Read("last_replay.txt").rfind("# vandrel replay 2 game " VANDREL_VERSION " math 1 seed 3\n", 0), 0u);
 }
 
 TEST(Runner, DumpListsTheObjectsAfterThatPass) {
@@ -105,8 +105,59 @@ TEST(Runner, AReplayReproducesItsRunAndTellsADesyncFromACorruptFile) {
     EXPECT_EQ(desync.code, 1);
     EXPECT_EQ(desync.err.rfind("replay desync at pass 119\n", 0), 0u) << desync.err;
 
-    dir.Write("future.txt", "# vandrel replay 9 seed 1\n0\n");
+    dir.Write("future.txt", "# vandrel replay 4 seed 1\n0\n");
     Result future = RunGame("--headless --replay future.txt");
     EXPECT_EQ(future.code, 2);
-    EXPECT_EQ(future.err, "vandrel: future.txt: replay format version 9 is not supported (this game reads versions 1 and 3)\n");
+    EXPECT_EQ(future.err,
+              "vandrel: future.txt: replay format version 4 is not supported (this game reads versions 1 to 3)\n");
+}
+
+// Format 1 came before the game's own sin, cos and atan2: such a file still plays, with one line
+// saying why its checks may fail, and a real desync is still reported after it.
+TEST(Runner, AnOlderReplayPlaysWithOneLineOfWarning) {
+    TempDir dir;
+    dir.Write("play.keys", PLAY_SCRIPT);
+    Result original = RunGame("--headless --seed 77 --input play.keys");
+    ASSERT_EQ(original.code, 0) << original.err;
+    const std::string replay = dir.Read("last_replay.txt");
+    const std::string body = replay.substr(replay.find('\n'));
+    const std::string format1 = "vandrel: old.txt: recorded before the game had its own sin, cos and atan2 "
+                                "(replay format 1), so its checks may fail\n";
+    const std::string math2 = "vandrel: old.txt: recorded with version 2 of the game's sin, cos and atan2 (this is "
+                              "1), so its checks may fail\n";
+    struct Case {
+        std::string header;
+        std::string changed_keys;  // replaces "100 UP Z" when set
+        int code;
+        std::string err;
+    } cases[] = {
+        {"# vandrel replay 1 seed 77", "", 0, format1 + original.err},
+        {"# vandrel replay 1 seed 77", "100 DOWN Z", 1, format1 + "replay desync at pass 119\n"},
+        {"# vandrel replay 2 game 0.9.0 math 2 seed 77", "", 0, math2 + original.err},
+        {"# vandrel replay 2 game 0.9.0 math 1 seed 77", "", 0, original.err},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.header + body;
+        if (!c.changed_keys.empty()) text.replace(text.find("\n100 UP Z\n") + 1, 8, c.changed_keys);
+        dir.Write("old.txt", text);
+        Result r = RunGame("--headless --replay old.txt");
+        EXPECT_EQ(r.code, c.code) << c.header;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.header;
+    }
+}
+
+TEST(Runner, HeadlessRunsIgnoreTheSettingsFile) {
+    TempDir dir;
+    dir.Write("play.keys", PLAY_SCRIPT);
+    const Result plain = RunGame("--headless --seed 5 --input play.keys --trace -");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    for (const char* settings : {"key_fire = Space\nkey_up = Z\nframe_pace = display\nmusic_volume = 0\n",
+                                 "music_volume = loud\nnonsense\n"}) {
+        dir.Write("settings.ini", settings);
+        const Result r = RunGame("--headless --seed 5 --input play.keys --trace -");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, plain.out) << settings;
+        EXPECT_EQ(r.err, plain.err) << settings;
+        EXPECT_EQ(dir.Read("settings.ini"), settings);
+    }
 }

@@ -15,12 +15,13 @@ def _voiced(tables, shape, glide, decay, sustain=0.0, release=0.01):
 
 
 def kill_blip(rate):
-    """A short falling chirp with a crunch of noise: heard many times a minute, so it stays small."""
+    """A short falling chirp with a soft thud of noise: heard up to eleven times a second, so it is
+    small, low and dull, a tick under the music rather than a hiss over it."""
     tables = Wavetables(rate)
-    chirp = _voiced(tables, 'pulse25', _sweep(rate, 1500, 180, 0.13), decay=0.05)
+    chirp = _voiced(tables, 'tri', _sweep(rate, 700, 120, 0.12), decay=0.05)
     bus = Bus(len(chirp))
-    bus.mix(0, chirp, 0.6)
-    bus.mix(0, noise_burst(rate, 0.07, 0.02, 12000), 0.35)
+    bus.mix(0, chirp, 0.7)
+    bus.mix(0, noise_burst(rate, 0.05, 0.015, 2500), 0.25)
     return bus.samples
 
 
@@ -54,4 +55,6 @@ def hit_explosion(rate):
     return bus.samples
 
 
-EFFECTS = (('battle18', kill_blip), ('boom', clear_flourish), ('attack', hit_explosion))
+# Name, maker and peak level of full scale. The kill sound sits well under the music's peak (0.45);
+# the clear sound plays after the music has stopped.
+EFFECTS = (('battle18', kill_blip, 0.12), ('boom', clear_flourish, 0.5), ('attack', hit_explosion, 0.35))

@@ -65,7 +65,7 @@ OMOIDE_LOFT = Song(
 # Stages ROUND and MARATHON: a long, uneasy F# minor piece; the lead is doubled slightly sharp and
 # scoops into its notes, and the key slips up a semitone near the end.
 OUT_OF_TUNE = Song(
-    name='out_of_tune', seconds=154, bpm=138, tonic=66, scale='minor', seed=4129,
+    name='out_of_tune', seconds=166, bpm=138, tonic=66, scale='minor', seed=4129,
     themes={'a': 'medium', 'b': 'busy', 'c': 'sparse', 'd': 'busy'},
     lead=Voice('pulse25', 0.28, decay=0.3, sustain=0.6, gate=0.88),
     harmony=Voice('pulse50', 0.10, decay=0.3, sustain=0.5, gate=0.88),
@@ -86,12 +86,14 @@ OUT_OF_TUNE = Song(
         S(8, 'D|E|C#m|F#m|D|E|G|C#', 'c', bass='walk', arp='chord', drums='half'),
         S(8, 'F#m|G|E|F#m|F#m|G|D C#|F#m', 'a', bass='octave', arp='up16', drums='drive', harmony=True,
           transpose=1),
+        # Bars that let MARATHON end inside its music even when passes run a little slow.
+        S(8, 'Bm|C#m|D|E|Bm|C#|D|C#', 'b', bass='gallop', arp='updown16', drums='drive', transpose=1),
         S(4, 'F#m|G|F#m|G', bass='pedal', arp='chord', drums='hats', transpose=1),
     ))
 
 # Stages ZIGZAG and IMPOSSIBLE: the fastest and darkest, F minor with saw lead and galloping bass.
 SAIBOU = Song(
-    name='saibou', seconds=82, bpm=174, tonic=65, scale='minor', seed=5501,
+    name='saibou', seconds=90, bpm=174, tonic=65, scale='minor', seed=5501,
     themes={'a': 'busy', 'b': 'busy', 'c': 'sparse', 'd': 'medium'},
     lead=Voice('saw', 0.28, decay=0.2, sustain=0.5, gate=0.75),
     harmony=Voice('pulse25', 0.11, decay=0.2, sustain=0.45, gate=0.75),
@@ -110,6 +112,8 @@ SAIBOU = Song(
         S(4, 'Fm|Db|Bbm|C', bass='gallop', arp='none', drums='break'),
         S(8, 'Db|Eb|C|Fm|Db|Eb|Bbm|C', 'b', bass='octave', arp='updown16', drums='drive', harmony=True),
         S(8, 'Fm|Db|Bbm|C|Fm|Db|Bbm C|Fm', 'a', bass='gallop', arp='up16', drums='drive', harmony=True),
+        # Bars that let ZIGZAG end inside its music even when passes run a little slow.
+        S(8, 'Fm|Eb|Db|C|Fm|Eb|Db C|Fm', 'd', bass='sync', arp='up16', drums='rock', harmony=True),
     ))
 
 TRACKS = (DEFORMATION, HIDARI_SINRI, OMOIDE_LOFT, OUT_OF_TUNE, SAIBOU)

@@ -19,11 +19,12 @@ from chip_tracks import TRACKS             # noqa: E402
 
 MUSIC_RATE = 32000
 EFFECT_RATE = 44100
-VORBIS_QUALITY = '1'
+VORBIS_QUALITY = '3'
 MP3_KBPS = '80'
-MUSIC_PEAK = 0.8
-MUSIC_LOUDNESS = 0.16   # RMS of full scale; the same for every track
-EFFECT_PEAK = 0.8
+# Headroom for the mix: the music and every effect that can sound over it (three overlapping
+# kills, a hit) add up to less than full scale, encoder overshoot included.
+MUSIC_PEAK = 0.45
+MUSIC_LOUDNESS = 0.09   # RMS of full scale; the same for every track
 SOUND_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'sound')
 
 
@@ -54,8 +55,8 @@ def main():
             out = os.path.join(SOUND_DIR, song.name + '.ogg')
             encode_music(wav, out, serial)
             report(song.name, pcm, MUSIC_RATE, out)
-        for name, make in EFFECTS:
-            pcm = to_pcm(make(EFFECT_RATE), EFFECT_PEAK)
+        for name, make, peak in EFFECTS:
+            pcm = to_pcm(make(EFFECT_RATE), peak)
             wav = os.path.join(scratch, name + '.wav')
             write_wav(wav, EFFECT_RATE, pcm)
             out = os.path.join(SOUND_DIR, name + '.mp3')

@@ -1,8 +1,7 @@
 // The four bursts, particle motion and ageing, and particle drawing.
 #include "view/particles.h"
 
-#include <cmath>
-
+#include "core/detmath.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "shell/random.h"
@@ -52,8 +51,8 @@ void Burst(const BurstKind& kind, double x, double y) {
         p->speed = RandUnit() * kind.speed_span + kind.speed_low;
         p->colorful = kind.colorful;
         p->count = 0;
-        p->step_x = std::cos(p->angle) * p->speed;
-        p->step_y = std::sin(p->angle) * p->speed;
+        p->step_x = vcos(p->angle) * p->speed;
+        p->step_y = vsin(p->angle) * p->speed;
         particle_list.LinkAtHead(p);
     }
 }

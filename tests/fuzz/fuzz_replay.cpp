@@ -1,9 +1,11 @@
-// Fuzzes ParseReplay: a replay that parses keeps its checks in increasing order and survives being
-// written again through the recorder; an error is one printable line.
+// Fuzzes ParseReplay: a replay that parses keeps its checks in increasing order, has the versions
+// its format promises, and survives being written again through the recorder (in the newest
+// format); an error or a warning is one printable line.
 #include <cinttypes>
 #include <cstdint>
 #include <string>
 
+#include "core/detmath.h"
 #include "run/replay.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -17,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(replay.passes >= -1, "passes %" PRId64, replay.passes);
+    FUZZ_CHECK(replay.format == 1 || replay.format == 2, "format %d", replay.format);
+    FUZZ_CHECK(replay.format == 1 || (!replay.game_version.empty() && replay.game_version.size() <= 32),
+               "game version '%s'", replay.game_version.c_str());
+    FUZZ_CHECK((replay.format == 1) == (replay.math_version == 0), "math version %d", replay.math_version);
+    const std::string warning = ReplayWarning(replay);
+    FUZZ_CHECK((replay.math_version == DETMATH_VERSION) == warning.empty(), "warning '%s'", warning.c_str());
+    FUZZ_CHECK(warning.empty() || IsOneLine(warning), "warning '%s'", warning.c_str());
     for (size_t i = 1; i < replay.checks.size(); ++i) {
         FUZZ_CHECK(replay.checks[i - 1].pass < replay.checks[i].pass, "check %zu: passes must increase", i);
     }
@@ -41,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Replay again;
     FUZZ_CHECK(ParseReplay(recorder.Text(replay.seed, passes), again, error), "written again: %s", error.c_str());
     FUZZ_CHECK(again.seed == replay.seed, "seed");
+    FUZZ_CHECK(again.format == REPLAY_FORMAT && again.math_version == DETMATH_VERSION, "written in the newest format");
     FUZZ_CHECK(again.passes == passes, "passes");
     FUZZ_CHECK(again.checks.size() == replay.checks.size(), "checks");
     for (size_t i = 0; i < replay.checks.size(); ++i) {

@@ -189,13 +189,16 @@ TEST_F(BackendWindowTest, F11AndAltEnterToggleFullscreenAndStayOutOfTheSnapshot)
     for (int code = 0; code < KEY_STATE_SIZE; ++code) {
         EXPECT_EQ(keys[code], 0) << code;
     }
-    // A held F11 repeating changes nothing; Enter alone is a key like any other.
+    // A held F11 repeating changes nothing; Enter alone is a key like any other, one fire can take.
+    Bindings bindings = DefaultBindings();
+    ASSERT_TRUE(RebindKey(bindings, ACTION_FIRE, 0x1C));
+    backend.SetBindings(bindings);
     PushKey(SDL_SCANCODE_F11, KMOD_NONE, 1);
     PushKey(SDL_SCANCODE_RETURN, KMOD_NONE);
     backend.ProcessMessage();
     EXPECT_FALSE(Fullscreen());
     backend.ReadKeyState(keys);
-    EXPECT_EQ(keys[0x1C], 1);
+    EXPECT_EQ(keys[KEY_Z], 1);
 }
 
 TEST_F(BackendWindowTest, ClosingTheWindowEndsTheGameForGood) {

@@ -24,6 +24,8 @@ struct EffectCase {
     const char* file;
     double min_seconds;
     double max_seconds;  // the MP3 decoder's padding is included
+    double min_peak;     // of full scale: loud enough to hear over the music
+    double max_peak;     // and quiet enough that the mix keeps its headroom
 };
 
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.file; }
@@ -43,14 +45,15 @@ const TrackCase kTracks[] = {
     {"deformation.ogg", 72},
     {"hidari_sinri.ogg", 103},
     {"omoide_loft.ogg", 123},
-    {"out_of_tune.ogg", 154},
-    {"saibou.ogg", 82},
+    {"out_of_tune.ogg", 161},  // MARATHON's 9000 passes of 17 ms, run 5 % slow
+    {"saibou.ogg", 86},        // ZIGZAG's 4800 passes, likewise
 };
 
 const EffectCase kEffects[] = {
-    {"battle18.mp3", 0.03, 0.5},  // an enemy destroyed: heard many times a minute
-    {"boom.mp3", 1.0, 2.0},       // a stage cleared
-    {"attack.mp3", 0.2, 1.0},     // the ship hit
+    // An enemy destroyed, up to eleven times a second: well under the music, which peaks at 0.45.
+    {"battle18.mp3", 0.03, 0.5, 0.08, 0.2},
+    {"boom.mp3", 1.0, 2.0, 0.25, 0.6},    // a stage cleared, after the music has stopped
+    {"attack.mp3", 0.2, 1.0, 0.25, 0.45},  // the ship hit
 };
 
 // Opens the mixer on the dummy driver with 16-bit samples, which the effect checks read directly.
@@ -118,8 +121,8 @@ TEST_P(EffectFileTest, DecodesToAShortAudibleUnclippedSound) {
     const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
     int peak = 0;
     for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    EXPECT_GT(peak, 32767 / 4) << "too quiet to hear over the music";
-    EXPECT_LT(peak, 32767) << "clipped";
+    EXPECT_GT(peak, effect.min_peak * 32768) << "too quiet to hear over the music";
+    EXPECT_LT(peak, effect.max_peak * 32768) << "too loud for the mix's headroom";
     Mix_FreeChunk(chunk);
 }
 

@@ -1,0 +1,39 @@
+// What only a real window, keyboard and sound card offer: the settings a player changes, key
+// capture for rebinding, screenshots. The headless backend has none of it (Platform::GetDevice is null).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/bindings.h"
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Music and effects levels, 0 ... 100 percent, through the mixer at once.
+    virtual void SetVolumes(int music_percent, int effects_percent) = 0;
+
+    virtual void SetFullscreen(bool on) = 0;
+    // F11 and Alt+Enter toggle it too, so the window is asked.
+    virtual bool Fullscreen() = 0;
+    // Sharp: whole multiples where they fill the screen well; fill: the largest fit.
+    virtual void SetFillScaling(bool fill) = 0;
+    // The refresh rate of the window's display in Hz, 0 when it does not say.
+    virtual int RefreshRate() = 0;
+    // Presentation waits for the display's refresh. False when the renderer cannot.
+    virtual bool SetVsync(bool on) = 0;
+
+    virtual void SetBindings(const Bindings& bindings) = 0;
+    // Key presses (scan codes, auto-repeat left out) and controller button presses since the last
+    // call, oldest first, one per call; false when there is none left. Read only by the settings
+    // screen and the keys around the game; the game's snapshot is unaffected.
+    virtual bool TakeKeyPress(uint8_t& code) = 0;
+    virtual bool TakeButtonPress(int& button) = 0;
+
+    // Adds controller mappings in SDL's gamecontrollerdb.txt format. False, after one line on
+    // stderr, when the file exists but cannot be used; a missing file is no error.
+    virtual bool LoadControllerMappings(const std::string& path) = 0;
+    // F12 saves the picture as a PNG in this folder (created when needed).
+    virtual void SetScreenshotFolder(const std::string& folder) = 0;
+};

@@ -1,0 +1,21 @@
+// Names of keyboard scan codes and controller buttons, as the settings file and screen show them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The settings key: opens the settings screen from the menu and from the pause menu.
+constexpr uint8_t KEY_SETTINGS = 0x3B;  // F1
+constexpr uint8_t KEY_F11 = 0x57;
+constexpr uint8_t KEY_F12 = 0x58;
+constexpr uint8_t KEY_LEFT_ALT = 0x38;
+constexpr uint8_t KEY_RIGHT_ALT = 0xB8;
+
+// "Z", "Space", "Left Shift" ...; nullptr for a code no key of the keyboard table produces.
+const char* KeyName(uint8_t code);
+// The code of a name (exact, as KeyName spells it); false when there is none.
+bool KeyByName(const std::string& name, uint8_t& code);
+
+// "A", "Start", "Left Shoulder" ...; nullptr outside 0 ... PAD_BUTTON_COUNT - 1.
+const char* ButtonName(int button);
+bool ButtonByName(const std::string& name, int& button);

@@ -1,0 +1,94 @@
+// PNG screenshots named by date and time, written to a temporary name and renamed when complete.
+#include "platform/sdl_screenshot.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxSameSecond = 100;
+
+// libpng reports errors by longjmp; nothing with a destructor may live between setjmp and the calls.
+bool Encode(FILE* file, const std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, Framebuffer::kWidth, Framebuffer::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool MakeFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) {
+        struct stat info;
+        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WritePng(const Framebuffer& picture, const std::string& path) {
+    std::vector<png_byte> rgb(static_cast<size_t>(Framebuffer::kWidth) * Framebuffer::kHeight * 3);
+    const uint32_t* pixels = picture.Pixels();
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+        rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
+        rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+        rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+    }
+    std::vector<png_bytep> rows(Framebuffer::kHeight);
+    for (int y = 0; y < Framebuffer::kHeight; ++y) rows[y] = &rgb[static_cast<size_t>(y) * Framebuffer::kWidth * 3];
+    FILE* file = std::fopen(path.c_str(), "wbx");
+    if (file == nullptr) return false;
+    bool ok = Encode(file, rows);
+    ok = std::fflush(file) == 0 && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+std::string SaveScreenshot(const Framebuffer& picture, const std::string& folder) {
+    if (!MakeFolder(folder)) {
+        std::fprintf(stderr, "vandrel: cannot save a screenshot in %s/ (%s)\n", folder.c_str(), std::strerror(errno));
+        return "";
+    }
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = folder + "/vandrel-" + stamp;
+    for (int n = 1; n <= kMaxSameSecond; ++n) {
+        const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0) continue;
+        const std::string temp = path + ".part";
+        std::remove(temp.c_str());
+        if (WritePng(picture, temp) && std::rename(temp.c_str(), path.c_str()) == 0) {
+            std::fprintf(stderr, "vandrel: screenshot saved as %s\n", path.c_str());
+            return path;
+        }
+        std::remove(temp.c_str());
+        break;
+    }
+    std::fprintf(stderr, "vandrel: cannot save a screenshot in %s/ (%s)\n", folder.c_str(), std::strerror(errno));
+    return "";
+}

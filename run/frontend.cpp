@@ -1,0 +1,211 @@
+// Settings applied to the machine, the settings screen's loop, and the pause menu turned into keys.
+#include "run/frontend.h"
+
+#include <cstring>
+
+#include "platform/key_names.h"
+#include "shell/game.h"
+#include "shell/pacing.h"
+#include "shell/sound.h"
+#include "view/draw.h"
+
+namespace {
+
+constexpr const char* CONTROLLER_DB = "gamecontrollerdb.txt";
+constexpr const char* SCREENSHOT_FOLDER = "screenshots";
+constexpr uint8_t KEY_ENTER = 0x1C;
+constexpr int BUTTON_A = 0, BUTTON_B = 1;
+constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13, BUTTON_DPAD_RIGHT = 14;
+
+// The stage list's panel has free space below HIGH SCORE (y 480); room is left for a second entry.
+constexpr int HINT_X = 420;
+constexpr int HINT_Y = 530;
+constexpr uint32_t HINT_COLOR = 0xA0A0A0;
+
+// The folder beside the settings file, with a trailing slash, or "" for the working directory.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+Frontend::Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen)
+    : inner_(std::move(inner)), settings_path_(std::move(settings_path)), fullscreen_override_(fullscreen) {}
+
+bool Frontend::Init() {
+    if (!inner_->Init()) return false;
+    device_ = inner_->GetDevice();
+    settings_ = LoadSettings(settings_path_);
+    if (device_ != nullptr) {
+        device_->LoadControllerMappings(FolderOf(settings_path_) + CONTROLLER_DB);
+        device_->SetScreenshotFolder(FolderOf(settings_path_) + SCREENSHOT_FOLDER);
+    }
+    Settings start = settings_;
+    if (fullscreen_override_ >= 0) start.fullscreen = fullscreen_override_ == 1;
+    Apply(start);
+    return true;
+}
+
+void Frontend::Shutdown() {
+    if (device_ != nullptr && fullscreen_override_ < 0 && device_->Fullscreen() != settings_.fullscreen) {
+        settings_.fullscreen = !settings_.fullscreen;
+        SaveSettings(settings_path_, settings_);
+    }
+    device_ = nullptr;
+    inner_->Shutdown();
+}
+
+void Frontend::Apply(const Settings& settings) {
+    if (device_ == nullptr) return;
+    device_->SetVolumes(settings.music_volume, settings.effects_volume);
+    device_->SetFullscreen(settings.fullscreen);
+    device_->SetFillScaling(settings.scaling == Scaling::FILL);
+    device_->SetBindings(settings.bindings);
+    // A display pace chosen on a 60 Hz screen is not used on another one; the file keeps it.
+    const bool display = settings.pace == FramePace::DISPLAY && DisplayPaceOffered(device_->RefreshRate());
+    SetDisplayPace(device_->SetVsync(display) && display);
+}
+
+int Frontend::ProcessMessage() {
+    if (inner_->ProcessMessage() != 0) return -1;
+    if (frame_state_ != STATE_PAUSE && game_state == STATE_PAUSE) pause_menu_.Reset();
+    frame_state_ = game_state;
+    if (device_ == nullptr) return 0;
+    const bool can_open = frame_state_ == STATE_MENU || frame_state_ == STATE_PAUSE;
+    uint8_t code = 0;
+    while (device_->TakeKeyPress(code)) {
+        if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
+    }
+    int button = 0;
+    while (device_->TakeButtonPress(button)) {
+    }
+    if (settings_wanted_ && can_open) {
+        settings_wanted_ = false;
+        if (RunSettingsScreen() != 0) return -1;
+    }
+    settings_wanted_ = false;
+    return 0;
+}
+
+void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
+    inner_->ReadKeyState(keys);
+    if (quit_from_screen_) {
+        // Escape in the settings screen keeps its meaning: the game quits as from anywhere.
+        keys[KEY_ESCAPE] = 1;
+        quit_from_screen_ = false;
+    }
+    if (!queued_keys_.empty()) {
+        const uint8_t escape = keys[KEY_ESCAPE];
+        std::memset(keys, 0, KEY_STATE_SIZE);
+        keys[KEY_ESCAPE] = escape;
+        if (queued_keys_.front() != 0) keys[queued_keys_.front()] = 1;
+        queued_keys_.pop_front();
+    } else if (frame_state_ == STATE_PAUSE) {
+        auto pressed = [&](uint8_t key) { return keys[key] != 0 && previous_keys_[key] == 0; };
+        switch (pause_menu_.Step(pressed(KEY_UP), pressed(KEY_DOWN), pressed(KEY_Z))) {
+            case PauseAction::RESUME: keys[KEY_P] = 1; break;
+            case PauseAction::BACK_TO_MENU: keys[KEY_T] = 1; break;
+            case PauseAction::RESTART:
+                // T acts in this pass and, still in the previous snapshot, in the next; the Z press
+                // then comes one pass later, where the stage list takes it as a fresh press.
+                keys[KEY_T] = 1;
+                queued_keys_ = {0, KEY_Z};
+                break;
+            case PauseAction::SETTINGS: settings_wanted_ = true; break;
+            case PauseAction::NONE: break;
+        }
+    }
+    std::memcpy(previous_keys_, keys, KEY_STATE_SIZE);
+}
+
+void Frontend::Present() {
+    if (frame_state_ == STATE_PAUSE) pause_menu_.Draw(*inner_);
+    if (frame_state_ == STATE_MENU && device_ != nullptr) inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, "F1 SETTINGS  R REPLAYS");
+    inner_->Present();
+}
+
+bool Frontend::ScreenKeyIs(uint8_t code, KeyAction action, uint8_t fixed) const {
+    return code == fixed || code == settings_.bindings.keys[action];
+}
+
+void Frontend::AfterChange(ScreenResult result) {
+    if (result == ScreenResult::CLOSED) {
+        screen_open_ = false;
+        return;
+    }
+    if (result != ScreenResult::CHANGED) return;
+    settings_ = screen_.settings();
+    Apply(settings_);
+    SaveSettings(settings_path_, settings_);
+    if (screen_.EffectsChanged()) inner_->PlaySound(sound_handles[SOUND_KILL]);
+}
+
+void Frontend::HandleScreenKey(uint8_t code) {
+    if (screen_.CapturingKey() || screen_.CapturingButton()) {
+        if (code == KEY_ESCAPE) {
+            screen_.CancelCapture();
+        } else {
+            AfterChange(screen_.CaptureKey(code));
+        }
+        return;
+    }
+    if (code == KEY_ESCAPE) {
+        quit_from_screen_ = true;
+        screen_open_ = false;
+    } else if (ScreenKeyIs(code, ACTION_UP, KEY_UP)) {
+        AfterChange(screen_.Handle(ScreenInput::UP));
+    } else if (ScreenKeyIs(code, ACTION_DOWN, KEY_DOWN)) {
+        AfterChange(screen_.Handle(ScreenInput::DOWN));
+    } else if (ScreenKeyIs(code, ACTION_LEFT, KEY_LEFT)) {
+        AfterChange(screen_.Handle(ScreenInput::LEFT));
+    } else if (ScreenKeyIs(code, ACTION_RIGHT, KEY_RIGHT)) {
+        AfterChange(screen_.Handle(ScreenInput::RIGHT));
+    } else if (ScreenKeyIs(code, ACTION_FIRE, KEY_Z) || code == KEY_ENTER) {
+        AfterChange(screen_.Handle(ScreenInput::ENTER));
+    } else if (ScreenKeyIs(code, ACTION_SLOW, KEY_X) || code == KEY_SETTINGS) {
+        AfterChange(screen_.Handle(ScreenInput::CLOSE));
+    }
+}
+
+void Frontend::HandleScreenButton(int button) {
+    if (screen_.CapturingButton()) {
+        AfterChange(screen_.CaptureButton(button));
+        return;
+    }
+    if (screen_.CapturingKey()) return;
+    switch (button) {
+        case BUTTON_DPAD_UP: AfterChange(screen_.Handle(ScreenInput::UP)); break;
+        case BUTTON_DPAD_DOWN: AfterChange(screen_.Handle(ScreenInput::DOWN)); break;
+        case BUTTON_DPAD_LEFT: AfterChange(screen_.Handle(ScreenInput::LEFT)); break;
+        case BUTTON_DPAD_RIGHT: AfterChange(screen_.Handle(ScreenInput::RIGHT)); break;
+        case BUTTON_A: AfterChange(screen_.Handle(ScreenInput::ENTER)); break;
+        case BUTTON_B: AfterChange(screen_.Handle(ScreenInput::CLOSE)); break;
+        default: break;
+    }
+}
+
+int Frontend::RunSettingsScreen() {
+    // F11 may have changed the window since the settings were last applied.
+    settings_.fullscreen = device_->Fullscreen();
+    screen_.Open(settings_, device_->RefreshRate());
+    screen_open_ = true;
+    uint8_t ignored[KEY_STATE_SIZE];
+    while (screen_open_) {
+        const int start = inner_->Clock();
+        if (inner_->ProcessMessage() != 0) return -1;
+        // Reading the snapshot here drops the screen's own key presses, which the game must not see.
+        inner_->ReadKeyState(ignored);
+        uint8_t code = 0;
+        while (screen_open_ && device_->TakeKeyPress(code)) HandleScreenKey(code);
+        int button = 0;
+        while (screen_open_ && device_->TakeButtonPress(button)) HandleScreenButton(button);
+        inner_->ClearScreen();
+        screen_.Draw(*inner_);
+        inner_->Present();
+        while (ClockDiff(inner_->Clock(), start) < FRAME_MS) inner_->Sleep(1);
+    }
+    // Keys still held as the screen closes count as held from here on, not as fresh presses.
+    inner_->ReadKeyState(previous_keys_);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The windowed game's outer layer: the player's settings, the settings screen, the pause menu and
+// the menu's hint line, wrapped around the real backend. Everything it does to the game arrives
+// as the game's own keys, so traces and replays never see it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/platform.h"
+#include "shell/settings.h"
+#include "view/pause_menu.h"
+#include "view/settings_screen.h"
+
+class Frontend : public Platform {
+public:
+    // fullscreen: 1 or 0 to override the settings file for this run, -1 to follow it.
+    Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen);
+
+    // Opens the backend, then loads settings.ini and gamecontrollerdb.txt and applies them.
+    bool Init() override;
+    // Keeps a fullscreen choice made with F11 for the next run.
+    void Shutdown() override;
+    // Opens the settings screen when the settings key was pressed in the menu or the pause menu,
+    // or the pause menu chose it; no pass runs until it closes.
+    int ProcessMessage() override;
+    // The backend's keys, plus what the pause menu chose, as game keys.
+    void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override;
+    // Adds the pause menu under "PAUSE" and the hint line in the stage list's panel.
+    void Present() override;
+
+    int Clock() override { return inner_->Clock(); }
+    void Sleep(int ms) override { inner_->Sleep(ms); }
+    void ClearScreen() override { inner_->ClearScreen(); }
+    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override {
+        inner_->DrawBox(x1, y1, x2, y2, color, fill);
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { inner_->DrawLine(x1, y1, x2, y2, color); }
+    void DrawText(int x, int y, uint32_t color, const char* text) override { inner_->DrawText(x, y, color, text); }
+    int LoadSound(const char* path, int buffers) override { return inner_->LoadSound(path, buffers); }
+    void PlaySound(int handle) override { inner_->PlaySound(handle); }
+    void StopSound(int handle) override { inner_->StopSound(handle); }
+    Device* GetDevice() override { return device_; }
+
+    const Settings& settings() const { return settings_; }
+    // The window without the settings and pause layers, for the replay screens' own keys.
+    Platform& window() { return *inner_; }
+
+private:
+    void Apply(const Settings& settings);
+    // The screen's own loop; -1 when the window closed meanwhile.
+    int RunSettingsScreen();
+    void HandleScreenKey(uint8_t code);
+    void HandleScreenButton(int button);
+    void AfterChange(ScreenResult result);
+    bool ScreenKeyIs(uint8_t code, KeyAction action, uint8_t fixed) const;
+
+    std::unique_ptr<Platform> inner_;
+    Device* device_ = nullptr;
+    std::string settings_path_;
+    int fullscreen_override_;
+    Settings settings_;
+
+    int frame_state_ = -1;  // the game state that began the current pass
+    bool settings_wanted_ = false;
+    bool screen_open_ = false;
+    bool quit_from_screen_ = false;
+    SettingsScreen screen_;
+    PauseMenu pause_menu_;
+    uint8_t previous_keys_[KEY_STATE_SIZE] = {};
+    // Whole snapshots still to hand to the game, one per pass: a key code, or 0 for no key.
+    std::deque<uint8_t> queued_keys_;
+};

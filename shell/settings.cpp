@@ -1,0 +1,201 @@
+// settings.ini: lenient reading line by line, atomic writing, and a damaged file kept aside.
+#include "shell/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/key_names.h"
+#include "core/atomic_file.h"
+
+namespace {
+
+constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
+constexpr size_t MAX_SHOWN = 40;
+
+const char* const kKeyFields[KEY_ACTION_COUNT] = {
+    "key_up", "key_down", "key_left", "key_right", "key_fire", "key_slow", "key_pause", "key_back",
+};
+const char* const kPadFields[PAD_ACTION_COUNT] = {"pad_fire", "pad_slow", "pad_pause", "pad_back"};
+
+std::string Trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+// Text from the file echoed in a message: cut short, control characters replaced.
+std::string Shown(const std::string& text) {
+    std::string shown = text.substr(0, MAX_SHOWN);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return shown;
+}
+
+bool ParseVolume(const std::string& value, int& volume) {
+    if (value.empty() || value.size() > 3) return false;
+    int number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > VOLUME_MAX || number % VOLUME_STEP != 0) return false;
+    volume = number;
+    return true;
+}
+
+bool ParseSwitch(const std::string& value, bool& on) {
+    if (value == "yes" || value == "on" || value == "true" || value == "1") {
+        on = true;
+    } else if (value == "no" || value == "off" || value == "false" || value == "0") {
+        on = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Takes one "key = value" pair into settings; false when the key is unknown or the value bad.
+bool TakeSetting(const std::string& key, const std::string& value, Settings& settings, bool& known) {
+    known = true;
+    if (key == "music_volume") return ParseVolume(value, settings.music_volume);
+    if (key == "effects_volume") return ParseVolume(value, settings.effects_volume);
+    if (key == "fullscreen") return ParseSwitch(value, settings.fullscreen);
+    if (key == "scaling") {
+        if (value != "sharp" && value != "fill") return false;
+        settings.scaling = value == "fill" ? Scaling::FILL : Scaling::SHARP;
+        return true;
+    }
+    if (key == "frame_pace") {
+        if (value != "designed" && value != "display") return false;
+        settings.pace = value == "display" ? FramePace::DISPLAY : FramePace::DESIGNED;
+        return true;
+    }
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i) {
+        if (key != kKeyFields[i]) continue;
+        uint8_t code = 0;
+        if (!KeyByName(value, code) || IsReservedKey(code)) return false;
+        settings.bindings.keys[i] = code;
+        return true;
+    }
+    for (int i = 0; i < PAD_ACTION_COUNT; ++i) {
+        if (key != kPadFields[i]) continue;
+        int button = 0;
+        if (!ButtonByName(value, button) || IsReservedButton(button)) return false;
+        settings.bindings.pad[i] = static_cast<uint8_t>(button);
+        return true;
+    }
+    known = false;
+    return false;
+}
+
+bool ReadWhole(const std::string& path, std::string& text, int& error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = errno;
+        return false;
+    }
+    char buffer[4096];
+    size_t n;
+    while (text.size() <= MAX_SETTINGS_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, n);
+    }
+    error = std::ferror(file) ? EIO : 0;
+    std::fclose(file);
+    if (error == 0 && (text.size() > MAX_SETTINGS_BYTES || text.find('\0') != std::string::npos)) error = EINVAL;
+    return error == 0;
+}
+
+}  // namespace
+
+bool operator==(const Settings& a, const Settings& b) {
+    return a.music_volume == b.music_volume && a.effects_volume == b.effects_volume &&
+           a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.pace == b.pace &&
+           std::memcmp(&a.bindings, &b.bindings, sizeof a.bindings) == 0;
+}
+
+std::string FormatSettings(const Settings& settings) {
+    std::string text = "# Vandrel settings; the game rewrites this file when a setting changes.\n";
+    auto line = [&](const char* key, const std::string& value) { text += std::string(key) + " = " + value + "\n"; };
+    line("music_volume", std::to_string(settings.music_volume));
+    line("effects_volume", std::to_string(settings.effects_volume));
+    line("fullscreen", settings.fullscreen ? "yes" : "no");
+    line("scaling", settings.scaling == Scaling::FILL ? "fill" : "sharp");
+    line("frame_pace", settings.pace == FramePace::DISPLAY ? "display" : "designed");
+    for (int i = 0; i < KEY_ACTION_COUNT; ++i) line(kKeyFields[i], KeyName(settings.bindings.keys[i]));
+    for (int i = 0; i < PAD_ACTION_COUNT; ++i) line(kPadFields[i], ButtonName(settings.bindings.pad[i]));
+    return text;
+}
+
+Settings ParseSettings(const std::string& text, std::vector<std::string>& problems) {
+    Settings settings;
+    size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = Trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            problems.push_back(where + "no '=' in '" + Shown(line) + "'");
+            continue;
+        }
+        const std::string key = Trim(line.substr(0, equals));
+        const std::string value = Trim(line.substr(equals + 1));
+        bool known = false;
+        if (TakeSetting(key, value, settings, known)) continue;
+        problems.push_back(where + (known ? "bad value '" + Shown(value) + "' for " + key
+                                          : "unknown key '" + Shown(key) + "'"));
+    }
+    // Two actions on one key cannot be told apart: such a set of bindings is not used at all.
+    const Bindings defaults = DefaultBindings();
+    Bindings keys_only = defaults;
+    std::memcpy(keys_only.keys, settings.bindings.keys, sizeof keys_only.keys);
+    if (!BindingsValid(keys_only)) {
+        problems.push_back("one key bound to two actions; default keys used");
+        std::memcpy(settings.bindings.keys, defaults.keys, sizeof defaults.keys);
+    }
+    if (!BindingsValid(settings.bindings)) {
+        problems.push_back("one button bound to two actions; default buttons used");
+        std::memcpy(settings.bindings.pad, defaults.pad, sizeof defaults.pad);
+    }
+    return settings;
+}
+
+std::string SettingsPath() { return "settings.ini"; }
+
+Settings LoadSettings(const std::string& path) {
+    std::string text;
+    int error = 0;
+    if (!ReadWhole(path, text, error)) {
+        if (error == ENOENT) return Settings();
+        const std::string backup = path + ".bak";
+        const bool kept = std::rename(path.c_str(), backup.c_str()) == 0;
+        std::fprintf(stderr, "vandrel: cannot read %s (%s); %s; default settings used\n", path.c_str(),
+                     error == EINVAL ? "not a settings file" : std::strerror(error),
+                     kept ? ("kept as " + backup).c_str() : "left as it is");
+        return Settings();
+    }
+    std::vector<std::string> problems;
+    Settings settings = ParseSettings(text, problems);
+    if (!problems.empty()) {
+        std::string message;
+        for (const std::string& problem : problems) message += (message.empty() ? "" : "; ") + problem;
+        std::fprintf(stderr, "vandrel: %s: %s; defaults used for those\n", path.c_str(), message.c_str());
+    }
+    return settings;
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings) {
+    static bool reported = false;  // a read-only folder is said once, not at every change
+    if (WriteFileAtomically(path, FormatSettings(settings))) return true;
+    if (reported) return false;
+    reported = true;
+    std::fprintf(stderr, "vandrel: cannot save %s (%s); settings are kept for this run only\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
+}

@@ -1,0 +1,41 @@
+// The player's settings: sound levels, picture, frame pace and key bindings, kept in settings.ini.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/bindings.h"
+
+constexpr int VOLUME_STEP = 10;
+constexpr int VOLUME_MAX = 100;
+
+enum class Scaling { SHARP, FILL };
+enum class FramePace { DESIGNED, DISPLAY };
+
+struct Settings {
+    int music_volume = VOLUME_MAX;    // percent, a multiple of VOLUME_STEP
+    int effects_volume = VOLUME_MAX;
+    bool fullscreen = false;
+    Scaling scaling = Scaling::SHARP;
+    FramePace pace = FramePace::DESIGNED;
+    Bindings bindings = DefaultBindings();
+};
+
+bool operator==(const Settings& a, const Settings& b);
+inline bool operator!=(const Settings& a, const Settings& b) { return !(a == b); }
+
+// The file's text: a comment, then one "key = value" line per setting.
+std::string FormatSettings(const Settings& settings);
+// Reads key = value lines ('#' comments and blank lines skipped). Every line that is understood
+// is taken; unknown keys, bad values and bindings that clash are kept at their defaults and each
+// named in problems.
+Settings ParseSettings(const std::string& text, std::vector<std::string>& problems);
+
+// Where settings.ini lives: beside savedata.dat.
+std::string SettingsPath();
+
+// Reads the file at path. A missing file gives the defaults quietly; problems are reported in
+// one line on stderr; a file that cannot be read as text at all is moved aside to path.bak.
+Settings LoadSettings(const std::string& path);
+// Writes the file atomically; false after one line on stderr when it cannot (the game plays on).
+bool SaveSettings(const std::string& path, const Settings& settings);

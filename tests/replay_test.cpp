@@ -1,0 +1,69 @@
+// Replay headers: the versions a file carries, what older files still give, and malformed first lines.
+#include <gtest/gtest.h>
+
+#include "core/detmath.h"
+#include "run/replay.h"
+
+TEST(Replay, WritesTheGameAndMathVersionsAndReadsThemBack) {
+    ReplayRecorder recorder;
+    recorder.RecordKeys(0, 0);
+    const std::string text = recorder.Text(4294967295u, 10);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "# vandrel replay 2 game " VANDREL_VERSION " math " + std::to_string(DETMATH_VERSION) + " seed 4294967295");
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(text, replay, error)) << error;
+    EXPECT_EQ(replay.format, 2);
+    EXPECT_EQ(replay.game_version, VANDREL_VERSION);
+    EXPECT_EQ(replay.math_version, DETMATH_VERSION);
+    EXPECT_EQ(replay.seed, 4294967295u);
+    EXPECT_EQ(ReplayWarning(replay), "");
+}
+
+TEST(Replay, AFormatOneFileLoadsWithAWarning) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(ParseReplay("# vandrel replay 1 seed 7\n0 Z\n# check 59 00000000000000ff\n# end 60\n", replay, error))
+        << error;
+    EXPECT_EQ(replay.format, 1);
+    EXPECT_EQ(replay.game_version, "");
+    EXPECT_EQ(replay.seed, 7u);
+    EXPECT_EQ(replay.checks.size(), 1u);
+    EXPECT_EQ(replay.passes, 60);
+    EXPECT_EQ(ReplayWarning(replay),
+              "recorded before the game had its own sin, cos and atan2 (replay format 1), so its checks may fail");
+}
+
+TEST(Replay, RejectsMalformedFirstLinesInOneLine) {
+    const std::string expected2 = "line 1: expected '# vandrel replay 2 game VERSION math M seed N'";
+    const struct {
+        const char* first_line;
+        std::string error;
+    } cases[] = {
+        {"# vandrel replay 2 seed 1", expected2},
+        {"# vandrel replay 2 game math 1 seed 1", expected2},
+        {"# vandrel replay 2 game 1.1.0 seed 1", expected2},
+        {"# vandrel replay 2 game 1.1.0 math 0 seed 1", expected2},
+        {"# vandrel replay 2 game 1.1.0 math 1 seed 4294967296", expected2},
+        {"# vandrel replay 2 game 1.1/0 math 1 seed 1", expected2},
+        {"# vandrel replay 2 game 123456789012345678901234567890123 math 1 seed 1", expected2},
+        {"# vandrel replay 2 game 1.1.0 math 1 seed 1 more", expected2},
+        {"# vandrel replay 1 game 1.1.0 math 1 seed 1",
+         "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295"},
+        {"# vandrel replay 0 seed 1", "replay format version 0 is not supported (this game reads versions 1 to 3)"},
+        {"# vandrel replay seed 1", "line 1: the replay format version is missing"},
+        {"0 Z", "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')"},
+    };
+    for (const auto& c : cases) {
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(ParseReplay(std::string(c.first_line) + "\n0\n", replay, error)) << c.first_line;
+        EXPECT_EQ(error, c.error) << c.first_line;
+    }
+    Replay replay;
+    std::string error;
+    EXPECT_TRUE(ParseReplay("# vandrel replay 2 game 1.2.0~rc1+git-3 math 7 seed 0\r\n0\n", replay, error)) << error;
+    EXPECT_EQ(replay.game_version, "1.2.0~rc1+git-3");
+    EXPECT_EQ(ReplayWarning(replay),
+              "recorded with version 7 of the game's sin, cos and atan2 (this is 1), so its checks may fail");
+}

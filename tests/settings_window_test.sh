@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Rebinding through real key presses: F1 opens the settings screen from the stage list, fire moves
+# from Z to Space, Space then starts and fires and Z does nothing, and the binding is still there
+# after a restart. Also F12 (a PNG lands in screenshots/) and the pause menu under "PAUSE".
+# Usage: settings_window_test.sh GAME [FOLDER to keep the screenshots in]
+set -euo pipefail
+[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
+game=$1
+keep=${2:-}
+here=$(cd "$(dirname "$0")/.." && pwd)
+pixels="python3 $here/tests/xwd_pixels.py"
+work=$(mktemp -d)
+pid=
+cleanup() { [ -z "$pid" ] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+ln -s "$here/sound" sound
+
+fail=0
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1"; fail=1; }
+start() {
+  SDL_AUDIODRIVER=dummy "$game" 2>>game.err &
+  pid=$!
+  window=
+  for _ in $(seq 50); do
+    window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window appeared"; cat game.err; exit 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+}
+stop() {
+  press Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid" && ok "Escape ends the game" || bad "exit code $?"
+  pid=
+}
+shot() { xwd -id "$window" -silent >"$1"; }
+count() { $pixels "$1" --count-colour "$2" "$3"; }
+
+start
+shot menu.xwd
+[ "$(count menu.xwd a0a0a0 420,525,560,550)" -gt 10 ] && ok "hint line under HIGH SCORE" || bad "no hint line"
+press F1
+shot settings.xwd
+[ "$($pixels settings.xwd 700,300)" = 101018 ] && ok "F1 opens the settings screen" || bad "no settings screen"
+press F12
+sleep 0.3
+if ls screenshots/vandrel-*.png >/dev/null 2>&1; then
+  # A PNG of 800 x 600: the signature, then the IHDR chunk's width and height.
+  header=$(head -c 24 screenshots/vandrel-*.png | od -An -tx1 | tr -d ' \n')
+  [ "$header" = 89504e470d0a1a0a0000000d494844520000032000000258 ] && ok "F12 saved $(ls screenshots), an 800 x 600 PNG" \
+    || bad "screenshot is not an 800 x 600 PNG ($header)"
+else
+  bad "no screenshot"
+fi
+[ -z "$keep" ] || cp screenshots/vandrel-*.png "$keep/settings_screen.png"
+rm -f screenshots/*.png
+for _ in $(seq 9); do press Down; done   # keyboard FIRE
+press z
+press space
+grep -qx 'key_fire = Space' settings.ini && ok "fire bound to Space and saved" || { bad "binding not saved"; cat settings.ini || true; }
+press x                                  # closes the screen
+shot closed.xwd
+[ "$($pixels closed.xwd 600,450)" = 202020 ] && ok "X closes the settings screen" || bad "settings screen stays"
+
+hold z 0.4
+shot after_z.xwd
+[ "$(count after_z.xwd ffff00 420,20,560,40)" -gt 20 ] && ok "Z no longer chooses a stage" || bad "Z still acts"
+press space
+sleep 0.3
+shot play.xwd
+[ "$($pixels play.xwd 200,500)" = ff0000 ] && ok "Space starts the stage" || bad "Space did not start the stage"
+xdotool keydown space; sleep 0.3; shot firing.xwd; xdotool keyup space
+sleep 0.3
+xdotool keydown z; sleep 0.3; shot z_held.xwd; xdotool keyup z
+press p
+sleep 0.2
+shot pause.xwd
+# Shots rise fast: only those of the last few frames are just above the ship.
+[ "$(count firing.xwd 0000ff 150,380,250,490)" -gt 20 ] && ok "Space fires" || bad "Space does not fire"
+[ "$(count z_held.xwd 0000ff 150,380,250,490)" -eq 0 ] && ok "Z does not fire" || bad "Z fires"
+[ "$(count pause.xwd ffff00 190,230,360,260)" -gt 20 ] && ok "pause menu under PAUSE, RESUME highlighted" || bad "no pause menu"
+if [ -n "$keep" ]; then press F12; sleep 0.3; cp screenshots/vandrel-*.png "$keep/pause_menu.png"; fi
+stop
+
+start
+press z
+shot again.xwd
+[ "$(count again.xwd ffff00 420,20,560,40)" -gt 20 ] && ok "after a restart Z still does nothing" || bad "binding lost"
+press space
+sleep 0.3
+shot again_play.xwd
+[ "$($pixels again_play.xwd 200,500)" = ff0000 ] && ok "after a restart Space starts the stage" || bad "binding lost"
+stop
+exit $fail
