@@ -13,6 +13,7 @@
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
 #include "run/replay_viewer.h"
+#include "run/screen_keys.h"
 #include "run/snapshot.h"
 #include "shell/pacing.h"
 
@@ -79,12 +80,12 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
     size_t cursor = 0;
     std::string question;
     std::vector<ReplayEntry> entries = ListReplays(folder);
-    uint8_t keys[KEY_STATE_SIZE] = {}, before[KEY_STATE_SIZE] = {};
     AwaitRelease(window);
+    ScreenKeys keys(window);
     for (;;) {
         if (window.ProcessMessage() != 0) break;
-        window.ReadKeyState(keys);
-        auto pressed = [&](uint8_t code) { return keys[code] != 0 && before[code] == 0; };
+        keys.Poll();
+        auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
         if (!question.empty()) {
             if (pressed(KEY_Z)) {
                 std::error_code ignored;
@@ -93,7 +94,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
                 Sort(entries, by_score);
                 cursor = std::min(cursor, entries.empty() ? 0 : entries.size() - 1);
                 question.clear();
-            } else if (std::any_of(keys, keys + KEY_STATE_SIZE, [](uint8_t k) { return k != 0; })) {
+            } else if (keys.AnyPressed()) {
                 question.clear();
             }
         } else if (pressed(KEY_ESCAPE)) {
@@ -116,6 +117,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
                 ParseReplay(text, replay, error) && viewer.Open(replay, error)) {
                 AwaitRelease(window);
                 bool taken = WatchReplay(viewer, window, -1);
+                keys.Poll();  // what was pressed in the viewer stays there
                 int64_t pass = viewer.next_pass() - 1;
                 viewer.Close();
                 if (taken) {
@@ -128,7 +130,6 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
                 entries[cursor].error = error;
             }
         }
-        std::memcpy(before, keys, sizeof keys);
         Draw(window, entries, cursor, by_score, question);
         window.Sleep(FRAME_MS);
     }

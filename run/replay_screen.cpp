@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run/screen_keys.h"
 #include "shell/pacing.h"
 
 namespace {
@@ -57,13 +58,11 @@ bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
     int speed = NORMAL_SPEED;
     bool paused = false;
     viewer.SetOverlay([&] { DrawOverlay(window, viewer, speed, paused); });
-    uint8_t keys[KEY_STATE_SIZE] = {}, before[KEY_STATE_SIZE] = {};
-    // Keys already down when the viewer opens act only once released and pressed again.
-    window.ReadKeyState(before);
+    ScreenKeys keys(window);
     for (;;) {
         if (window.ProcessMessage() != 0) return false;
-        window.ReadKeyState(keys);
-        auto pressed = [&](uint8_t code) { return keys[code] != 0 && before[code] == 0; };
+        keys.Poll();
+        auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
         bool step = false;
         if (pressed(KEY_ESCAPE)) return false;
         if (pressed(KEY_RETURN)) return true;
@@ -76,7 +75,6 @@ bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
             paused = true;
             step = true;
         }
-        std::memcpy(before, keys, sizeof keys);
         if (step) {
             viewer.Step(true);
         } else if (paused || viewer.at_end()) {

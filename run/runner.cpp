@@ -15,7 +15,6 @@
 #include "run/replay_viewer.h"
 #include "run/snapshot.h"
 #include "shell/game.h"
-#include "shell/keys.h"
 #include "shell/high_scores.h"
 #include "run/key_script.h"
 #include "run/options.h"
@@ -153,7 +152,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
                          : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
     // The replay screens read their own keys from the window itself.
-    Platform& screens = options.headless ? *backend : static_cast<Frontend&>(*backend).window();
+    Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
+    Platform& screens = frontend == nullptr ? *backend : frontend->window();
     RunPlatform run(std::move(backend));
     if (!run.Init()) {
         if (trace != nullptr && trace != stdout) std::fclose(trace);
@@ -180,14 +180,11 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // The browser opens between passes from the menu of a game played at the keyboard. After a
     // take-over the session no longer follows from its seed: its replay stops there.
     const bool can_browse = !options.headless && !playback && !scripted;
-    bool browse = false, practice = false;
+    bool practice = false;
     int64_t session_end = -1;
     int own_scores[STAGE_COUNT] = {};
 
     const std::function<void(int64_t)> hook = [&](int64_t pass) {
-        if (can_browse && game_state == STATE_MENU && key_now[KEY_REPLAYS] != 0 && key_prev[KEY_REPLAYS] == 0) {
-            browse = true;
-        }
         if (practice && game_state == STATE_MENU) {
             std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
             SetHighScoreSaving(true);
@@ -210,8 +207,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     };
     SetPassHook(hook);
     run.SetBetweenPasses([&] {
-        if (!browse) return;
-        browse = false;
+        if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
         TakeOver taken = BrowseReplays(screens, ReplayFolder(false));
