@@ -5,28 +5,21 @@
 #include <cstdlib>
 
 #include "bench/scenarios.h"
+#include "run/reset_globals.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/random.h"
 
-BenchPlatform::BenchPlatform(KeyScript keys, int64_t passes) : keys_(std::move(keys)), pass_limit_(passes) {}
-
-int BenchPlatform::ProcessMessage() {
-    if (closed_ || passes_ >= pass_limit_) {
-        closed_ = true;
-        return -1;
-    }
-    if (before_pass_) before_pass_(passes_);
-    if (timebase_->ProcessMessage() != 0) {
-        closed_ = true;
-        return -1;
-    }
-    ++passes_;
-    pass_start_ = BenchClock::now();
-    return 0;
+BenchPlatform::BenchPlatform(KeyScript keys, int64_t passes) : RunPlatform(headless_) {
+    UseScript(std::move(keys));
+    LimitPasses(passes);
 }
 
-void BenchPlatform::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) { KeySetToSnapshot(keys_.KeysAt(passes_ - 1), keys); }
+int BenchPlatform::ProcessMessage() {
+    int result = RunPlatform::ProcessMessage();
+    pass_start_ = BenchClock::now();
+    return result;
+}
 
 KeyScript ScenarioKeys(const Scenario& scenario) {
     KeyScript script;

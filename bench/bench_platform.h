@@ -9,49 +9,29 @@
 
 #include "platform/headless.h"
 #include "run/key_script.h"
+#include "run/run_platform.h"
 
 using BenchClock = std::chrono::steady_clock;
 
-class BenchPlatform : public Platform {
+class BenchPlatform : public RunPlatform {
 public:
     BenchPlatform(KeyScript keys, int64_t passes);
 
     // Clock, sleeps and messages from the given backend (the headless one when null).
-    void UseTimebase(Platform* backend) { timebase_ = backend != nullptr ? backend : &headless_; }
+    void UseTimebase(Platform* backend) { machine_ = backend != nullptr ? backend : &headless_; }
     // Drawing and presentation on the given backend (the headless one when null).
     void UseCanvas(Platform* backend) { canvas_ = backend != nullptr ? backend : &headless_; }
-    // Called with the index of each pass before it starts; may switch backends.
-    void SetBeforePass(std::function<void(int64_t pass)> callback) { before_pass_ = std::move(callback); }
     // When the pass now running started: right after its message pump.
     BenchClock::time_point PassStart() const { return pass_start_; }
 
+    // The window's life belongs to the bench, not to the game's run.
     bool Init() override { return true; }
     void Shutdown() override {}
     int ProcessMessage() override;
-    int Clock() override { return timebase_->Clock(); }
-    void Sleep(int ms) override { timebase_->Sleep(ms); }
-    void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override;
-    void ClearScreen() override { canvas_->ClearScreen(); }
-    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override {
-        canvas_->DrawBox(x1, y1, x2, y2, color, fill);
-    }
-    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { canvas_->DrawLine(x1, y1, x2, y2, color); }
-    void DrawText(int x, int y, uint32_t color, const char* text) override { canvas_->DrawText(x, y, color, text); }
-    void Present() override { canvas_->Present(); }
-    // Sound stays headless: no run here plays music, and none should wait on an audio device.
-    int LoadSound(const char* path, int buffers) override { return headless_.LoadSound(path, buffers); }
-    void PlaySound(int handle) override { headless_.PlaySound(handle); }
-    void StopSound(int handle) override { headless_.StopSound(handle); }
 
 private:
+    // Sound stays here: no run plays music, and none should wait on an audio device.
     HeadlessPlatform headless_;
-    Platform* timebase_ = &headless_;
-    Platform* canvas_ = &headless_;
-    KeyScript keys_;
-    int64_t pass_limit_;
-    int64_t passes_ = 0;
-    bool closed_ = false;
-    std::function<void(int64_t)> before_pass_;
     BenchClock::time_point pass_start_;
 };
 

@@ -4,13 +4,13 @@
 
 #include <chrono>
 
-#include "platform/platform.h"
+#include "platform/forwarding.h"
 
 using TimedClock = std::chrono::steady_clock;
 
-class TimedBackend : public Platform {
+class TimedBackend : public ForwardingPlatform {
 public:
-    explicit TimedBackend(Platform& inner) : inner_(inner) {}
+    explicit TimedBackend(Platform& inner) : ForwardingPlatform(inner) {}
 
     // Present's duration and the latest wake-up since the last call, in milliseconds.
     struct FrameTimes {
@@ -23,32 +23,18 @@ public:
         return times;
     }
 
-    bool Init() override { return inner_.Init(); }
-    void Shutdown() override { inner_.Shutdown(); }
-    int ProcessMessage() override { return inner_.ProcessMessage(); }
-    int Clock() override { return inner_.Clock(); }
     void Sleep(int ms) override {
         TimedClock::time_point start = TimedClock::now();
-        inner_.Sleep(ms);
+        machine_->Sleep(ms);
         double due = ms > 0 ? ms : POLL_MS;
         double late = Millis(start, TimedClock::now()) - due;
         if (late > frame_.late_wakeup_ms) frame_.late_wakeup_ms = late;
     }
-    void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override { inner_.ReadKeyState(keys); }
-    void ClearScreen() override { inner_.ClearScreen(); }
-    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override {
-        inner_.DrawBox(x1, y1, x2, y2, color, fill);
-    }
-    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { inner_.DrawLine(x1, y1, x2, y2, color); }
-    void DrawText(int x, int y, uint32_t color, const char* text) override { inner_.DrawText(x, y, color, text); }
     void Present() override {
         TimedClock::time_point start = TimedClock::now();
-        inner_.Present();
+        canvas_->Present();
         frame_.present_ms += Millis(start, TimedClock::now());
     }
-    int LoadSound(const char* path, int buffers) override { return inner_.LoadSound(path, buffers); }
-    void PlaySound(int handle) override { inner_.PlaySound(handle); }
-    void StopSound(int handle) override { inner_.StopSound(handle); }
 
 private:
     // The SDL backend's Sleep(0) is one poll of a quarter millisecond.
@@ -58,6 +44,5 @@ private:
         return std::chrono::duration<double, std::milli>(to - from).count();
     }
 
-    Platform& inner_;
     FrameTimes frame_;
 };

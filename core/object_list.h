@@ -9,11 +9,14 @@ template <typename T>
 struct ObjectList {
     T* head = nullptr;
 
-    void LinkAtHead(T* object) {
+    // Returns the object as given, so a constructor can link and hand back its own class.
+    template <typename U>
+    U* LinkAtHead(U* object) {
         object->prev = nullptr;
         object->next = head;
         if (head != nullptr) head->prev = object;
         head = object;
+        return object;
     }
 
     void Unlink(T* object) {

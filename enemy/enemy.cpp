@@ -2,26 +2,23 @@
 #include "enemy/enemy.h"
 
 #include "core/detmath.h"
+#include "core/geometry.h"
+#include "fire/bullet.h"
 #include "fire/patterns.h"
+#include "fire/sub.h"
 
 ObjectList<ENEMY_BODY> enemy_list;
 
 namespace {
-// Enemies may hang 20 pixels past every edge: they leave only once their square is fully out.
-constexpr double ENEMY_LEFT = -20;
-constexpr double ENEMY_RIGHT = 420;
-constexpr double ENEMY_TOP = -20;
-constexpr double ENEMY_BOTTOM = 620;
+// Enemies may hang their half size past every edge: they leave only once their square is fully out.
+constexpr double ENEMY_LEFT = -ENEMY_HALF;
+constexpr double ENEMY_RIGHT = FIELD_WIDTH + ENEMY_HALF;
+constexpr double ENEMY_TOP = -ENEMY_HALF;
+constexpr double ENEMY_BOTTOM = FIELD_HEIGHT + ENEMY_HALF;
 
 void Advance(double& x, double& y, double speed, double angle) {
     x += vcos(angle) * speed;
     y += vsin(angle) * speed;
-}
-
-template <typename T>
-T* Link(T* enemy) {
-    enemy_list.LinkAtHead(enemy);
-    return enemy;
 }
 }  // namespace
 
@@ -114,30 +111,36 @@ void ENEMY_ACTION_CURVE::Update() {
 }
 
 ENEMY_BODY* NewEnemyLinear(double x, double y, double speed, double angle, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR(x, y, speed, angle, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR(x, y, speed, angle, pattern));
 }
 
 ENEMY_BODY* NewEnemyStopToBack(double x, double y, int pattern) {
-    return Link(new ENEMY_ACTION_STOP_TO_BACK(x, y, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_STOP_TO_BACK(x, y, pattern));
 }
 
 ENEMY_BODY* NewEnemyLinearToTurn(double x, double y, double speed, double angle, int turn_frame,
                                  int clockwise, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR_TO_TURN(x, y, speed, angle, turn_frame, clockwise, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR_TO_TURN(x, y, speed, angle, turn_frame, clockwise, pattern));
 }
 
 ENEMY_BODY* NewEnemyLinearAccel(double x, double y, double speed, double angle, double accel, int pattern) {
-    return Link(new ENEMY_ACTION_LINEAR_ACCEL(x, y, speed, angle, accel, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_LINEAR_ACCEL(x, y, speed, angle, accel, pattern));
 }
 
 ENEMY_BODY* NewEnemyForwardToStop(double x, double y, int pattern) {
-    return Link(new ENEMY_ACTION_FORWARD_TO_STOP(x, y, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_FORWARD_TO_STOP(x, y, pattern));
 }
 
 ENEMY_BODY* NewEnemyCurve(double x, double y, double speed, double angle, int clockwise, int pattern) {
-    return Link(new ENEMY_ACTION_CURVE(x, y, speed, angle, clockwise, pattern));
+    return enemy_list.LinkAtHead(new ENEMY_ACTION_CURVE(x, y, speed, angle, clockwise, pattern));
 }
 
 void UnlinkEnemy(ENEMY_BODY* enemy) { enemy_list.Unlink(enemy); }
 
 void ClearEnemies() { enemy_list.Clear(); }
+
+void ClearEnemiesAndFire() {
+    ClearBullets();
+    ClearSubs();
+    ClearEnemies();
+}

@@ -104,3 +104,5 @@ ENEMY_BODY* NewEnemyCurve(double x, double y, double speed, double angle, int cl
 
 void UnlinkEnemy(ENEMY_BODY* enemy);
 void ClearEnemies();
+// Empties the field of enemies and everything they fired: bullets, then sub-emitters, then enemies.
+void ClearEnemiesAndFire();

@@ -35,8 +35,9 @@ struct Clock {
     bool Has(int t) const;
 };
 
-constexpr Clock Every(int from, int to, int step) { return Clock{}.And(from, to, step); }
-constexpr Clock At(int t) { return Every(t, t, 1); }
+// from, from + step, ... through to itself when a step lands on it (EveryBefore, for patterns, stops short).
+constexpr Clock EveryThrough(int from, int to, int step) { return Clock{}.And(from, to, step); }
+constexpr Clock At(int t) { return EveryThrough(t, t, 1); }
 
 // Enemies whose values depend on random draws or on the ship are made by code: one enemy per call,
 // all its draws before it is created. t is the wave's clock of the call.

@@ -17,18 +17,18 @@ constexpr Row wave_0[] = {
 
 // Slow crossings, first from the left, then from the right; 0.8 as a widened float.
 constexpr Row wave_1[] = {
-    {Every(60, 180, 60), {Fly(20, 200, 0.800000011920929, 0)}},
-    {Every(300, 420, 60), {Fly(380, 200, 0.800000011920929, 3.141592)}},
+    {EveryThrough(60, 180, 60), {Fly(20, 200, 0.800000011920929, 0)}},
+    {EveryThrough(300, 420, 60), {Fly(380, 200, 0.800000011920929, 3.141592)}},
 };
 
 // Two files coming down and turning back.
 constexpr Row wave_2[] = {
-    {Every(60, 210, 30), {Turn(150, 0, 1.5, 1.570796, 120, 1)}},
-    {Every(300, 450, 30), {Turn(250, 0, 1.5, 1.570796, 120, 0)}},
+    {EveryThrough(60, 210, 30), {Turn(150, 0, 1.5, 1.570796, 120, 1)}},
+    {EveryThrough(300, 450, 30), {Turn(250, 0, 1.5, 1.570796, 120, 0)}},
 };
 
 constexpr Row wave_3[] = {
-    {Every(60, 160, 20).And(300, 400, 20), {Made(FallAnywhere)}},
+    {EveryThrough(60, 160, 20).And(300, 400, 20), {Made(FallAnywhere)}},
 };
 
 constexpr Row wave_4[] = {
@@ -46,24 +46,24 @@ constexpr Row wave_5[] = {
 // Pairs crossing from both sides, the left one first.
 constexpr Row wave_6[] = {
     {At(60), {Fly(20, 100, 2, 0), Fly(380, 100, 2, 3.141592)}},
-    {Every(180, 220, 20), {Fly(20, 200, 2, 0), Fly(380, 200, 2, 3.141592)}},
-    {Every(420, 470, 10), {Fly(20, 150, 2, 0), Fly(380, 150, 2, 3.141592)}},
+    {EveryThrough(180, 220, 20), {Fly(20, 200, 2, 0), Fly(380, 200, 2, 3.141592)}},
+    {EveryThrough(420, 470, 10), {Fly(20, 150, 2, 0), Fly(380, 150, 2, 3.141592)}},
 };
 
 constexpr Row wave_7[] = {
-    {Every(60, 100, 20), {Fly(20, 200, 1.5, 0), Fly(380, 200, 1.5, 3.141592)}},
+    {EveryThrough(60, 100, 20), {Fly(20, 200, 1.5, 0), Fly(380, 200, 1.5, 3.141592)}},
     // 15 and 165 degrees
-    {Every(180, 220, 20), {Fly(20, 100, 1.5, 0.26179933333333333), Fly(380, 100, 1.5, 2.879792666666667)}},
+    {EveryThrough(180, 220, 20), {Fly(20, 100, 1.5, 0.26179933333333333), Fly(380, 100, 1.5, 2.879792666666667)}},
     // -15 and 195 degrees
-    {Every(420, 520, 20), {Fly(20, 300, 1.5, -0.26179933333333333), Fly(380, 300, 1.5, 3.4033913333333334)}},
+    {EveryThrough(420, 520, 20), {Fly(20, 300, 1.5, -0.26179933333333333), Fly(380, 300, 1.5, 3.4033913333333334)}},
 };
 
 constexpr Row wave_8[] = {
-    {Every(60, 280, 20), {Made(FallLeft)}},
+    {EveryThrough(60, 280, 20), {Made(FallLeft)}},
 };
 
 constexpr Row wave_9[] = {
-    {Every(60, 280, 20), {Made(FallRight)}},
+    {EveryThrough(60, 280, 20), {Made(FallRight)}},
 };
 
 constexpr Row wave_10[] = {
@@ -86,14 +86,14 @@ constexpr Row wave_13[] = {
 
 // The sweep's maker works out each enemy's base x from t.
 constexpr Row wave_14[] = {
-    {Every(60, 520, 20), {Made(ChargeAcross)}},
+    {EveryThrough(60, 520, 20), {Made(ChargeAcross)}},
 };
 
 constexpr Row wave_15[] = {
     // 30 and 150 degrees
-    {Every(60, 150, 30), {Turn(0, 100, 2, 0.5235986666666667, 180, 1), Turn(400, 100, 2, 2.6179933333333336, 180, 0)}},
+    {EveryThrough(60, 150, 30), {Turn(0, 100, 2, 0.5235986666666667, 180, 1), Turn(400, 100, 2, 2.6179933333333336, 180, 0)}},
     // 15 and 195 degrees
-    {Every(300, 390, 30),
+    {EveryThrough(300, 390, 30),
      {Turn(0, 100, 2, 0.26179933333333333, 180, 1), Turn(400, 100, 2, 3.4033913333333334, 180, 0),
       Turn(0, 200, 2, 0.26179933333333333, 180, 1), Turn(400, 200, 2, 3.4033913333333334, 180, 0)}},
 };
@@ -105,8 +105,8 @@ constexpr Row wave_16[] = {
 
 // Alternate sides, the right one first.
 constexpr Row wave_17[] = {
-    {Every(60, 420, 120), {Made(FanFromRight)}},
-    {Every(120, 480, 120), {Made(FanFromLeft)}},
+    {EveryThrough(60, 420, 120), {Made(FanFromRight)}},
+    {EveryThrough(120, 480, 120), {Made(FanFromLeft)}},
 };
 
 constexpr Row wave_18[] = {
@@ -115,23 +115,23 @@ constexpr Row wave_18[] = {
 };
 
 constexpr Row wave_19[] = {
-    {Every(60, 480, 60), {Turn(100, 50, 1.5, 1.570796, 120, 1), Turn(300, 50, 1.5, 1.570796, 120, 0)}},
+    {EveryThrough(60, 480, 60), {Turn(100, 50, 1.5, 1.570796, 120, 1), Turn(300, 50, 1.5, 1.570796, 120, 0)}},
 };
 
 constexpr Row wave_20[] = {
-    {Every(60, 480, 60),
+    {EveryThrough(60, 480, 60),
      {Turn(0, 200, 1.5, 0, 120, 1), Turn(0, 240, 1.5, 0, 120, 1), Turn(400, 200, 1.5, 3.141592, 120, 0),
       Turn(400, 240, 1.5, 3.141592, 120, 0)}},
 };
 
 // Alternate corners, the left one first; each aims where the ship is on its frame.
 constexpr Row wave_21[] = {
-    {Every(60, 420, 120), {Made(ChargeFromLeftCorner)}},
-    {Every(120, 480, 120), {Made(ChargeFromRightCorner)}},
+    {EveryThrough(60, 420, 120), {Made(ChargeFromLeftCorner)}},
+    {EveryThrough(120, 480, 120), {Made(ChargeFromRightCorner)}},
 };
 
 constexpr Row wave_22[] = {
-    {Every(60, 90, 10).And(180, 210, 10).And(300, 330, 10).And(420, 490, 10), {Made(FallMiddle)}},
+    {EveryThrough(60, 90, 10).And(180, 210, 10).And(300, 330, 10).And(420, 490, 10), {Made(FallMiddle)}},
 };
 
 constexpr Row wave_23[] = {
@@ -140,11 +140,11 @@ constexpr Row wave_23[] = {
 
 constexpr Row wave_24[] = {
     // 0, 180, 15 and 165 degrees
-    {Every(60, 120, 20),
+    {EveryThrough(60, 120, 20),
      {Fly(0, 150, 2, 0), Fly(400, 150, 2, 3.141592), Fly(0, 50, 2, 0.26179933333333333),
       Fly(400, 50, 2, 2.879792666666667)}},
     // 0, 180, -15 and 195 degrees
-    {Every(300, 375, 15),
+    {EveryThrough(300, 375, 15),
      {Fly(0, 50, 3, 0), Fly(400, 50, 3, 3.141592), Fly(0, 150, 3, -0.26179933333333333),
       Fly(400, 150, 3, 3.4033913333333334)}},
 };
@@ -170,19 +170,19 @@ constexpr Row wave_28[] = {
 
 // From t = 300 a pair every 10 frames, each side turning the other way from pair to pair.
 constexpr Row wave_29[] = {
-    {Every(60, 160, 20), {Turn(150, 0, 2.5, 1.570796, 90, 1), Turn(250, 0, 2.5, 1.570796, 90, 0)}},
-    {Every(300, 400, 20), {Turn(100, 0, 2.5, 1.570796, 90, 0), Turn(300, 0, 2.5, 1.570796, 90, 1)}},
-    {Every(310, 410, 20), {Turn(100, 0, 2.5, 1.570796, 90, 1), Turn(300, 0, 2.5, 1.570796, 90, 0)}},
+    {EveryThrough(60, 160, 20), {Turn(150, 0, 2.5, 1.570796, 90, 1), Turn(250, 0, 2.5, 1.570796, 90, 0)}},
+    {EveryThrough(300, 400, 20), {Turn(100, 0, 2.5, 1.570796, 90, 0), Turn(300, 0, 2.5, 1.570796, 90, 1)}},
+    {EveryThrough(310, 410, 20), {Turn(100, 0, 2.5, 1.570796, 90, 1), Turn(300, 0, 2.5, 1.570796, 90, 0)}},
 };
 
 constexpr Row wave_30[] = {
     // 60 and 120 degrees, converging
-    {Every(60, 105, 5), {Turn(150, 0, 3, 1.0471973333333333, 90, 1), Turn(250, 0, 3, 2.0943946666666666, 90, 0)}},
+    {EveryThrough(60, 105, 5), {Turn(150, 0, 3, 1.0471973333333333, 90, 1), Turn(250, 0, 3, 2.0943946666666666, 90, 0)}},
     // -30 and 210 degrees
-    {Every(240, 285, 5),
+    {EveryThrough(240, 285, 5),
      {Turn(0, 250, 3, -0.5235986666666667, 60, 0), Turn(400, 250, 3, 3.665190666666667, 60, 1)}},
     // 60 and 120 degrees from exchanged places, diverging
-    {Every(420, 462, 3), {Turn(250, 0, 3, 1.0471973333333333, 90, 1), Turn(150, 0, 3, 2.0943946666666666, 90, 0)}},
+    {EveryThrough(420, 462, 3), {Turn(250, 0, 3, 1.0471973333333333, 90, 1), Turn(150, 0, 3, 2.0943946666666666, 90, 0)}},
 };
 
 // Walls; the last is built column by column.
@@ -193,7 +193,7 @@ constexpr Row wave_31[] = {
 };
 
 constexpr Row wave_32[] = {
-    {Every(60, 495, 15), {Made(DriftUp)}},
+    {EveryThrough(60, 495, 15), {Made(DriftUp)}},
 };
 
 constexpr Row wave_33[] = {
@@ -201,19 +201,19 @@ constexpr Row wave_33[] = {
 };
 
 constexpr Row wave_34[] = {
-    {Every(60, 495, 15), {Made(CurveOutwards)}},
+    {EveryThrough(60, 495, 15), {Made(CurveOutwards)}},
 };
 
 constexpr Row wave_35[] = {
-    {Every(60, 495, 15), {Made(StandAnywhere)}},
+    {EveryThrough(60, 495, 15), {Made(StandAnywhere)}},
 };
 
 constexpr Row wave_36[] = {
-    {Every(60, 495, 15), {Made(CurveInwards)}},
+    {EveryThrough(60, 495, 15), {Made(CurveInwards)}},
 };
 
 constexpr Row wave_37[] = {
-    {Every(60, 495, 15), {Made(StandAside)}},
+    {EveryThrough(60, 495, 15), {Made(StandAside)}},
 };
 
 void NoWave(int, int) {}

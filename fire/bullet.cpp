@@ -8,17 +8,12 @@
 ObjectList<ENEMY_BULLET> bullet_list;
 
 namespace {
-constexpr double BULLET_LEFT = -1;
-constexpr double BULLET_RIGHT = 401;
-constexpr double BULLET_TOP = -1;
-constexpr double BULLET_BOTTOM = 601;
+// A bullet lives while its hit box still touches the field.
+constexpr double BULLET_LEFT = -BULLET_HALF;
+constexpr double BULLET_RIGHT = FIELD_WIDTH + BULLET_HALF;
+constexpr double BULLET_TOP = -BULLET_HALF;
+constexpr double BULLET_BOTTOM = FIELD_HEIGHT + BULLET_HALF;
 constexpr double QUARTER_TURN = 1.570796;
-
-template <typename T>
-T* Link(T* bullet) {
-    bullet_list.LinkAtHead(bullet);
-    return bullet;
-}
 }  // namespace
 
 ENEMY_BULLET::ENEMY_BULLET(BulletClass kind, double x, double y, double speed, double angle)
@@ -118,35 +113,35 @@ void ENEMY_BULLET_SIN::Update() {
 double AimAtPlayer(double x, double y) { return vatan2(player_y - y, player_x - x); }
 
 ENEMY_BULLET* NewBulletAimed(double x, double y, double speed) {
-    return Link(new ENEMY_BULLET_NORMAL(x, y, speed, AimAtPlayer(x, y)));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_NORMAL(x, y, speed, AimAtPlayer(x, y)));
 }
 
 ENEMY_BULLET* NewBulletNormal(double x, double y, double speed, double angle) {
-    return Link(new ENEMY_BULLET_NORMAL(x, y, speed, angle));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_NORMAL(x, y, speed, angle));
 }
 
 ENEMY_BULLET* NewBulletCurve(double x, double y, double speed, double angle, double turn) {
-    return Link(new ENEMY_BULLET_CURVE(x, y, speed, angle, turn));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_CURVE(x, y, speed, angle, turn));
 }
 
 ENEMY_BULLET* NewBulletAccelAimed(double x, double y, double speed, double accel) {
-    return Link(new ENEMY_BULLET_ACCEL(x, y, speed, AimAtPlayer(x, y), accel));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_ACCEL(x, y, speed, AimAtPlayer(x, y), accel));
 }
 
 ENEMY_BULLET* NewBulletAccel(double x, double y, double speed, double angle, double accel) {
-    return Link(new ENEMY_BULLET_ACCEL(x, y, speed, angle, accel));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_ACCEL(x, y, speed, angle, accel));
 }
 
 ENEMY_BULLET* NewBulletStall(double x, double y, double speed, double angle) {
-    return Link(new ENEMY_BULLET_STALL(x, y, speed, angle));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_STALL(x, y, speed, angle));
 }
 
 ENEMY_BULLET* NewBulletSinAimed(double x, double y, double speed, double amplitude, double phase) {
-    return Link(new ENEMY_BULLET_SIN(x, y, speed, AimAtPlayer(x, y), amplitude, phase));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_SIN(x, y, speed, AimAtPlayer(x, y), amplitude, phase));
 }
 
 ENEMY_BULLET* NewBulletSin(double x, double y, double speed, double angle, double amplitude, double phase) {
-    return Link(new ENEMY_BULLET_SIN(x, y, speed, angle, amplitude, phase));
+    return bullet_list.LinkAtHead(new ENEMY_BULLET_SIN(x, y, speed, angle, amplitude, phase));
 }
 
 void NewBulletRing(int n, double x, double y, double speed, double base) {
@@ -167,7 +162,7 @@ void NewBulletBurst64(double x, double y) {
 void NewBulletRollRing(int n, double x, double y, double speed, double angle, double radius) {
     for (int i = 0; i < n; ++i) {
         double phase = (static_cast<double>(i) * 360 / n / 360) * 2 * PI;
-        Link(new ENEMY_BULLET_ROLL(x, y, speed, angle, radius, phase, 1));
+        bullet_list.LinkAtHead(new ENEMY_BULLET_ROLL(x, y, speed, angle, radius, phase, 1));
     }
 }
 

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
+#include "core/geometry.h"
 #include "core/object_list.h"
-
-constexpr double PI = 3.141592;
 
 enum BulletClass : uint8_t {
     BULLET_CLASS_NORMAL = 0,

@@ -71,7 +71,7 @@ void Pattern64(ENEMY_BODY& enemy) { FireAimedShots(enemy, PATTERN_64_SHOTS); }
 void Pattern65(ENEMY_BODY& enemy) { FireAimedShots(enemy, PATTERN_65_SHOTS); }
 
 void Pattern1(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 40, 2) && !Every(enemy.count, 90, 100, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 40, 2) && !EveryBefore(enemy.count, 90, 100, 2)) return;
     NewBulletAimed(enemy.x, enemy.y, 2);
 }
 

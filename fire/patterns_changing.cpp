@@ -42,7 +42,7 @@ void Pattern59(ENEMY_BODY& enemy) {
 
 // Two bullets from one turning direction, one bending each way.
 void Pattern60(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     double angle = enemy.count * PI / 30;
     NewBulletCurve(enemy.x, enemy.y, 2, angle, DEG_15);
     NewBulletCurve(enemy.x, enemy.y, 2, angle, -DEG_15);
@@ -50,19 +50,19 @@ void Pattern60(ENEMY_BODY& enemy) {
 
 // Leaves 15° to 30° off the aim and bends back towards the player.
 void Pattern61(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 150, 5)) return;
+    if (!EveryBefore(enemy.count, 30, 150, 5)) return;
     FireBending(enemy, {DEG_15, DEG_30}, {-DEG_15, -DEG_30});
 }
 
 // Leaves within 4° of the aim and bends across it.
 void Pattern62(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 150, 5)) return;
+    if (!EveryBefore(enemy.count, 30, 150, 5)) return;
     FireBending(enemy, {0, DEG_4}, {-DEG_4, 0});
 }
 
 // A six-way star turning back 1° per frame, every bullet bending the same way.
 void Pattern80(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 6)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 6)) return;
     for (int j = 0; j < 6; ++j) {
         NewBulletCurve(enemy.x, enemy.y, 2, DegreesToAngle(60 * j - enemy.count), DEG_30);
     }
@@ -70,6 +70,6 @@ void Pattern80(ENEMY_BODY& enemy) {
 
 // Flies out in a random direction, stops after 60 frames and comes back.
 void Pattern66(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 1)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 1)) return;
     NewBulletAccel(enemy.x, enemy.y, SPEED_1_2, RandUnit() * DEG_360, -SPEED_1_2);
 }

@@ -49,24 +49,24 @@ void Pattern28(ENEMY_BODY& enemy) {
 
 // A spiral: 12° further each frame, starting at 2 × PI (pointing right).
 void Pattern7(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 1)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 1)) return;
     NewBulletNormal(enemy.x, enemy.y, 2, (2 * enemy.count) * PI / 30);
 }
 
 // Both crosses start upright at count 30; 31 turns 3° per frame, 32 turns 12°.
 void Pattern31(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     FireCross(enemy, 3 * enemy.count - 90);
 }
 
 void Pattern32(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     FireCross(enemy, 12 * enemy.count - 360);
 }
 
 // Swings between 150° and 30° around straight down, once every 40 frames.
 void Pattern56(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     double swing = vcos(DegreesToAngle(9 * enemy.count - 270));
     NewBulletNormal(enemy.x, enemy.y, 2, swing * DEG_60 + DEG_90);
 }
@@ -77,7 +77,7 @@ void Pattern72(ENEMY_BODY& enemy) {
 }
 
 void Pattern73(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 5)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 5)) return;
     NewBulletNormal(enemy.x, enemy.y, 3.5, DEG_90);
 }
 
@@ -90,7 +90,7 @@ void Pattern74(ENEMY_BODY& enemy) {
 
 // Two guns whose stars turn 6° per frame in opposite senses, the right one first.
 void Pattern76(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 3)) return;
     FireStar3(enemy.x + 20, enemy.y, 6 * (enemy.count - 30));
     FireStar3(enemy.x - 20, enemy.y, 6 * (60 - enemy.count));
 }

@@ -14,7 +14,7 @@ void FireAimedFive(const ENEMY_BODY& enemy) {
 }
 
 bool InTwoWindows(int count, int width, int step) {
-    return Every(count, 30, 30 + width, step) || Every(count, 90, 90 + width, step);
+    return EveryBefore(count, 30, 30 + width, step) || EveryBefore(count, 90, 90 + width, step);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void Pattern42(ENEMY_BODY& enemy) {
 }
 
 void Pattern43(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 3)) return;
     FireAimedPair(enemy);
 }
 
@@ -66,13 +66,13 @@ void Pattern36(ENEMY_BODY& enemy) {
 }
 
 void Pattern37(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 120, 6)) return;
+    if (!EveryBefore(enemy.count, 30, 120, 6)) return;
     NewBulletRollRing(2, enemy.x, enemy.y, 2, RandUnit() * DEG_360, 15);
 }
 
 // Turns 6° per frame, starting to the left (PI) at count 30.
 void Pattern38(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 3)) return;
     NewBulletRollRing(2, enemy.x, enemy.y, 2, (2 * enemy.count) * PI / 60, 15);
 }
 

@@ -35,25 +35,25 @@ void FireBlock(const ENEMY_BODY& enemy, int half, double speed) {
 }  // namespace
 
 void Pattern3(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 5)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 5)) return;
     double aim = AimAtPlayer(enemy.x, enemy.y);
     NewBulletNormal(enemy.x, enemy.y, 2, aim - RandomOffset(DEG_90, DEG_45));
 }
 
 void Pattern11(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 150, 10)) return;
+    if (!EveryBefore(enemy.count, 30, 150, 10)) return;
     FireRandomSpeedWithin15(enemy, AimAtPlayer(enemy.x, enemy.y), 1, 2);
 }
 
 void Pattern12(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 3)) return;
     FireRandomSpeedWithin15(enemy, AimAtPlayer(enemy.x, enemy.y), 1.5, 2.5);
 }
 
 // Three short bursts that hug the aim within 2°.
 void Pattern20(ENEMY_BODY& enemy) {
     int count = enemy.count;
-    if (!Every(count, 30, 40, 2) && !Every(count, 80, 90, 2) && !Every(count, 130, 140, 2)) return;
+    if (!EveryBefore(count, 30, 40, 2) && !EveryBefore(count, 80, 90, 2) && !EveryBefore(count, 130, 140, 2)) return;
     double aim = AimAtPlayer(enemy.x, enemy.y);
     NewBulletNormal(enemy.x, enemy.y, 2, aim + RandomOffset(DEG_4, DEG_2));
 }
@@ -77,12 +77,12 @@ void Pattern27(ENEMY_BODY& enemy) {
 }
 
 void Pattern9(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 1)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 1)) return;
     NewBulletNormal(enemy.x, enemy.y, 2, RandUnit() * DEG_360);
 }
 
 void Pattern30(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 1)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 1)) return;
     NewBulletNormal(enemy.x, enemy.y, 2, RandUnit() * DEG_360);
     NewBulletNormal(enemy.x, enemy.y, 2, RandUnit() * DEG_360);
 }
@@ -93,11 +93,11 @@ void Pattern29(ENEMY_BODY& enemy) {
 }
 
 void Pattern77(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 15)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 15)) return;
     FireBlock(enemy, 14, 2.5);
 }
 
 void Pattern78(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 15)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 15)) return;
     FireBlock(enemy, 28, 2.700000047683716);
 }

@@ -4,7 +4,7 @@
 #include "fire/pattern_shapes.h"
 
 namespace {
-bool InTwoShortBursts(int count) { return Every(count, 30, 40, 2) || Every(count, 90, 100, 2); }
+bool InTwoShortBursts(int count) { return EveryBefore(count, 30, 40, 2) || EveryBefore(count, 90, 100, 2); }
 
 // A fixed six-way star of weaving bullets.
 void FireStar6(const ENEMY_BODY& enemy, double amplitude) {
@@ -39,7 +39,7 @@ void Pattern47(ENEMY_BODY& enemy) {
 }
 
 void Pattern48(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 3)) return;
     NewBulletSinAimed(enemy.x, enemy.y, 2, 15, 0);
 }
 
@@ -55,7 +55,7 @@ void Pattern50(ENEMY_BODY& enemy) {
 }
 
 void Pattern51(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 120, 6)) return;
+    if (!EveryBefore(enemy.count, 30, 120, 6)) return;
     double direction = DegreesToAngle(RandUnit() * 360);
     NewBulletSin(enemy.x, enemy.y, 2, direction, 15, 0);
     NewBulletSin(enemy.x, enemy.y, 2, direction, 15, DEG_60);
@@ -63,17 +63,17 @@ void Pattern51(ENEMY_BODY& enemy) {
 
 // From right at count 30 through straight down to left at count 90.
 void Pattern52(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 3)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 3)) return;
     NewBulletSin(enemy.x, enemy.y, 2, (enemy.count - 30) * PI / 60, 15, 0);
 }
 
 void Pattern53(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     FireStar6(enemy, 15);
 }
 
 void Pattern55(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 91, 2)) return;
+    if (!EveryBefore(enemy.count, 30, 91, 2)) return;
     FireStar6(enemy, 30);
 }
 

@@ -90,7 +90,7 @@ void Pattern69(ENEMY_BODY& enemy) {
 
 // Within 15° of the aim, drawn before the speed.
 void Pattern70(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 30, 90, 5)) return;
+    if (!EveryBefore(enemy.count, 30, 90, 5)) return;
     double angle = AimAtPlayer(enemy.x, enemy.y) - RandomOffset(DEG_30, DEG_15);
     double speed = 1.5 + 2.5 * RandUnit();
     NewSubTatenaga(enemy.x, enemy.y, speed, angle);
@@ -122,14 +122,14 @@ void Pattern79(ENEMY_BODY& enemy) {
 
 // Chasing bullets leaving sideways and a little upwards, to the left or to the right.
 void Pattern15(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 20, 140, 5)) return;
+    if (!EveryBefore(enemy.count, 20, 140, 5)) return;
     int left = RandBool();
     double angle = left == 1 ? RandRange(PI, DEG_210) : RandRange(DEG_330, DEG_360);
     NewSubSecChase(enemy.x, enemy.y, 3.5, angle);
 }
 
 void Pattern16(ENEMY_BODY& enemy) {
-    if (!Every(enemy.count, 20, 140, 5)) return;
+    if (!EveryBefore(enemy.count, 20, 140, 5)) return;
     NewSubSecChase(enemy.x, enemy.y, 3, RandUnit() * PI);
 }
 

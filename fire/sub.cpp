@@ -8,13 +8,6 @@ namespace {
 // is always still alive when its sub-emitter looks at it.
 constexpr double TATENAGA_MARGIN = 10;
 constexpr double CHILD_MARGIN = 5;
-constexpr double SIDE_TURN = 1.570796;
-
-template <typename T>
-T* Link(T* sub) {
-    sub_list.LinkAtHead(sub);
-    return sub;
-}
 }  // namespace
 
 ENEMY_SUB::ENEMY_SUB(SubClass kind, double x, double y, double speed, double angle)
@@ -23,7 +16,8 @@ ENEMY_SUB::ENEMY_SUB(SubClass kind, double x, double y, double speed, double ang
 void ENEMY_SUB::End() { sub_list.Remove(this); }
 
 bool ENEMY_SUB::ChildOutside(double margin) const {
-    return child->x < margin || child->x > 400 - margin || child->y < margin || child->y > 600 - margin;
+    return child->x < margin || child->x > FIELD_WIDTH - margin || child->y < margin ||
+           child->y > FIELD_HEIGHT - margin;
 }
 
 ENEMY_SUB_TATENAGA::ENEMY_SUB_TATENAGA(double x, double y, double speed, double angle)
@@ -68,8 +62,8 @@ void ENEMY_SUB_SEC_VER::Update() {
     if (count == 0) {
         child = NewBulletNormal(x, y, speed, angle);
     } else if (count % 30 == 0) {
-        NewBulletNormal(child->x, child->y, 2, angle + SIDE_TURN);
-        NewBulletNormal(child->x, child->y, 2, angle - SIDE_TURN);
+        NewBulletNormal(child->x, child->y, 2, angle + DEG_90);
+        NewBulletNormal(child->x, child->y, 2, angle - DEG_90);
     }
     if (ChildOutside(CHILD_MARGIN)) {
         End();  // the child flies on as an ordinary bullet
@@ -79,15 +73,15 @@ void ENEMY_SUB_SEC_VER::Update() {
 }
 
 ENEMY_SUB* NewSubTatenaga(double x, double y, double speed, double angle) {
-    return Link(new ENEMY_SUB_TATENAGA(x, y, speed, angle));
+    return sub_list.LinkAtHead(new ENEMY_SUB_TATENAGA(x, y, speed, angle));
 }
 
 ENEMY_SUB* NewSubSecChase(double x, double y, double speed, double angle) {
-    return Link(new ENEMY_SUB_SEC_CHASE(x, y, speed, angle));
+    return sub_list.LinkAtHead(new ENEMY_SUB_SEC_CHASE(x, y, speed, angle));
 }
 
 ENEMY_SUB* NewSubSecVer(double x, double y, double speed, double angle) {
-    return Link(new ENEMY_SUB_SEC_VER(x, y, speed, angle));
+    return sub_list.LinkAtHead(new ENEMY_SUB_SEC_VER(x, y, speed, angle));
 }
 
 void ClearSubs() { sub_list.Clear(); }

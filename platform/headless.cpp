@@ -40,13 +40,11 @@ void HeadlessPlatform::DrawText(int x, int y, uint32_t color, const char* text) 
 }
 
 void HeadlessPlatform::Present() {
-    ++presents_;
     if (recording_) frame_calls_.push_back({DrawCall::PRESENT, 0, 0, 0, 0, 0, false, {}});
 }
 
 int HeadlessPlatform::LoadSound(const char* path, int) {
-    bool fails = !failing_sound_.empty() && std::strstr(path, failing_sound_.c_str()) != nullptr;
-    int handle = fails ? -1 : sounds_loaded_++;
+    int handle = sounds_loaded_++;
     if (recording_) sound_calls_.push_back({SoundCall::LOAD, handle, path});
     return handle;
 }

@@ -42,21 +42,17 @@ public:
     void StopSound(int handle) override;
 
     // Called by ProcessMessage with the index of the pass about to run; returning false closes
-    // the window. Without one, the window stays open until Close().
+    // the window. Without one, the window stays open.
     void SetPassCallback(std::function<bool(int64_t pass)> callback) { pass_callback_ = std::move(callback); }
-    void Close() { closed_ = true; }
     void SetKey(uint8_t code, bool down) { keys_[code] = down ? 1 : 0; }
     void ReleaseAllKeys();
     // Draw and sound calls are recorded only while recording is on (off costs nothing).
     void SetRecording(bool on) { recording_ = on; }
-    // Sounds whose path contains this text fail to load.
-    void FailSoundsContaining(const std::string& text) { failing_sound_ = text; }
 
     // The draw calls since the last ClearScreen (the last frame once it has been presented).
     const std::vector<DrawCall>& frame_calls() const { return frame_calls_; }
     const std::vector<SoundCall>& sound_calls() const { return sound_calls_; }
     void ClearSoundCalls() { sound_calls_.clear(); }
-    int64_t presents() const { return presents_; }
     // The texts of the last frame, in drawing order.
     std::vector<std::string> FrameTexts() const;
 
@@ -65,9 +61,7 @@ private:
     bool closed_ = false;
     bool recording_ = false;
     int64_t pumps_ = 0;
-    int64_t presents_ = 0;
     int sounds_loaded_ = 0;
-    std::string failing_sound_;
     uint8_t keys_[KEY_STATE_SIZE] = {};
     std::function<bool(int64_t)> pass_callback_;
     std::vector<DrawCall> frame_calls_;

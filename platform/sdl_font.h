@@ -16,7 +16,6 @@ public:
     // False, after one line on stderr, when none opens; Draw then draws nothing.
     bool Load(const char* const* paths = FONT_PATHS);
     void Unload();
-    bool Loaded() const { return loaded_; }
     // Height of a line in pixels, 0 without a font.
     int LineHeight() const { return line_height_; }
     // Horizontal step from one character to the next.

@@ -1,6 +1,7 @@
 // One hit per frame at most: a life, a burst, an empty sky and 210 frames of safety, or the end.
 #include "player/hits.h"
 
+#include "core/geometry.h"
 #include "fire/bullet.h"
 #include "fire/sub.h"
 #include "player/player.h"
@@ -10,13 +11,8 @@
 #include "view/particles.h"
 
 namespace {
-constexpr double SHIP_HALF = 2;
-constexpr double BULLET_HALF = 1;
-
 bool BulletTouchesShip(const ENEMY_BULLET& bullet, double px, double py) {
-    bool in_x = (bullet.x - BULLET_HALF - (px + SHIP_HALF)) * (bullet.x + BULLET_HALF - (px - SHIP_HALF)) <= 0;
-    bool in_y = (bullet.y + BULLET_HALF - (py - SHIP_HALF)) * (bullet.y - BULLET_HALF - (py + SHIP_HALF)) <= 0;
-    return in_x && in_y;
+    return BoxesOverlap(bullet.x, bullet.y, BULLET_HALF, BULLET_HALF, px, py, SHIP_HALF, SHIP_HALF);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Firing pairs of shots, moving them, and shots against enemies.
 #include "player/shots.h"
 
+#include "core/geometry.h"
 #include "enemy/enemy.h"
 #include "player/player.h"
 #include "shell/game.h"
@@ -14,16 +15,11 @@ namespace {
 constexpr double SHOT_SPEED = 20;
 constexpr double SHOT_GONE_Y = -9;
 constexpr double SHOT_OFFSET_X = 6;
-constexpr double SHOT_HALF_W = 3;
-constexpr double SHOT_HALF_H = 9;
-constexpr double ENEMY_HALF = 20;
 
 void LinkShot(double x, double y) { shot_list.LinkAtHead(new PLAYER_SHOT{x, y, nullptr, nullptr}); }
 
 bool ShotTouches(const PLAYER_SHOT& shot, const ENEMY_BODY& enemy) {
-    bool in_x = (shot.x - SHOT_HALF_W - (enemy.x + ENEMY_HALF)) * (shot.x + SHOT_HALF_W - (enemy.x - ENEMY_HALF)) <= 0;
-    bool in_y = (shot.y + SHOT_HALF_H - (enemy.y - ENEMY_HALF)) * (shot.y - SHOT_HALF_H - (enemy.y + ENEMY_HALF)) <= 0;
-    return in_x && in_y;
+    return BoxesOverlap(shot.x, shot.y, SHOT_HALF_W, SHOT_HALF_H, enemy.x, enemy.y, ENEMY_HALF, ENEMY_HALF);
 }
 }  // namespace
 

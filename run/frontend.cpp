@@ -33,7 +33,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 Frontend::Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen)
-    : inner_(std::move(inner)), settings_path_(std::move(settings_path)), fullscreen_override_(fullscreen) {}
+    : ForwardingPlatform(*inner), inner_(std::move(inner)), settings_path_(std::move(settings_path)), fullscreen_override_(fullscreen) {}
 
 bool Frontend::Init() {
     if (!inner_->Init()) return false;

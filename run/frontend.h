@@ -9,12 +9,12 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/platform.h"
-#include "shell/settings.h"
+#include "platform/forwarding.h"
+#include "run/settings.h"
 #include "view/pause_menu.h"
-#include "view/settings_screen.h"
+#include "run/settings_screen.h"
 
-class Frontend : public Platform {
+class Frontend : public ForwardingPlatform {
 public:
     // fullscreen: 1 or 0 to override the settings file for this run, -1 to follow it.
     Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen);
@@ -31,17 +31,6 @@ public:
     // Adds the pause menu under "PAUSE" and the hint line in the stage list's panel.
     void Present() override;
 
-    int Clock() override { return inner_->Clock(); }
-    void Sleep(int ms) override { inner_->Sleep(ms); }
-    void ClearScreen() override { inner_->ClearScreen(); }
-    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override {
-        inner_->DrawBox(x1, y1, x2, y2, color, fill);
-    }
-    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { inner_->DrawLine(x1, y1, x2, y2, color); }
-    void DrawText(int x, int y, uint32_t color, const char* text) override { inner_->DrawText(x, y, color, text); }
-    int LoadSound(const char* path, int buffers) override { return inner_->LoadSound(path, buffers); }
-    void PlaySound(int handle) override { inner_->PlaySound(handle); }
-    void StopSound(int handle) override { inner_->StopSound(handle); }
     Device* GetDevice() override { return device_; }
 
     const Settings& settings() const { return settings_; }

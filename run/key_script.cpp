@@ -1,16 +1,16 @@
 // Key script parsing and the key sets it yields.
 #include "run/key_script.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "core/numbers.h"
 
 const char* const script_key_names[SCRIPT_KEY_COUNT] = {"UP", "DOWN", "LEFT", "RIGHT", "Z", "X", "P", "T", "ESC"};
 const uint8_t script_key_codes[SCRIPT_KEY_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z,
                                                     KEY_X,  KEY_P,    KEY_T,    KEY_ESCAPE};
 
 namespace {
-constexpr int64_t MAX_PASS = INT64_C(1) << 62;
+constexpr uint64_t MAX_PASS = UINT64_C(1) << 62;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -24,18 +24,6 @@ std::vector<std::string> SplitWords(const std::string& line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
-}
-
-bool ParsePass(const std::string& word, int64_t& pass) {
-    if (word.empty() || word.size() > 19) return false;
-    pass = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        // Checked before the step: nineteen digits can pass the int64 range.
-        if (pass > (MAX_PASS - (c - '0')) / 10) return false;
-        pass = pass * 10 + (c - '0');
-    }
-    return true;
 }
 
 int KeyIndex(const std::string& word) {
@@ -74,8 +62,11 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
             error = "line " + std::to_string(line_no) + ": " + why;
             return false;
         };
-        int64_t pass;
-        if (!ParsePass(words[0], pass)) return fail("'" + Printable(words[0]) + "' is not a frame number");
+        uint64_t number = 0;
+        if (!ParseWholeNumber(words[0], MAX_PASS, number)) {
+            return fail("'" + Printable(words[0]) + "' is not a frame number");
+        }
+        const int64_t pass = static_cast<int64_t>(number);
         if (!script.lines.empty() && pass <= script.lines.back().pass) {
             return fail("frame " + std::to_string(pass) + " does not come after frame " +
                         std::to_string(script.lines.back().pass));
@@ -114,30 +105,4 @@ void KeySetToSnapshot(KeySet keys, uint8_t snapshot[KEY_STATE_SIZE]) {
     for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
         if ((keys & (1u << i)) != 0) snapshot[script_key_codes[i]] = 1;
     }
-}
-
-bool ReadTextFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > max_bytes) {
-            std::fclose(file);
-            error = path + " is too large (over " + std::to_string(max_bytes) + " bytes)";
-            return false;
-        }
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
 }

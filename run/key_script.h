@@ -35,6 +35,3 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
 std::string KeySetNames(KeySet keys);
 KeySet KeySetFromSnapshot(const uint8_t keys[KEY_STATE_SIZE]);
 void KeySetToSnapshot(KeySet keys, uint8_t snapshot[KEY_STATE_SIZE]);
-
-// Reads a whole file of at most max_bytes; false with a one-line reason otherwise.
-bool ReadTextFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error);

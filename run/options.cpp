@@ -1,11 +1,13 @@
 // Command-line parsing for the runner's options.
 #include "run/options.h"
 
-#include <cstring>
+#include <iterator>
+
+#include "core/numbers.h"
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE [--take-over PASS]] [--fullscreen | --windowed]\n"
+    "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -14,21 +16,51 @@ const char* const USAGE =
     "  --dump PASS     list every object after that pass on standard error\n"
     "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
     "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
+    "  --list-stages   print each stage's number, length in passes and name, then end\n"
     "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
     "  --windowed      start in a window for this run\n";
 
 namespace {
-bool ParseUnsigned(const char* text, uint64_t max, uint64_t& value) {
-    size_t n = std::strlen(text);
-    if (n == 0 || n > 20) return false;
-    value = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        uint64_t digit = static_cast<uint64_t>(text[i] - '0');
-        if (value > (max - digit) / 10) return false;
-        value = value * 10 + digit;
+enum class Takes { NOTHING, NUMBER, FILE_NAME };
+
+struct Flag {
+    const char* name;
+    Takes takes;
+    bool may_repeat;
+    uint64_t max;               // the largest number a NUMBER flag takes
+    const char* number_error;   // said when its value is not such a number
+    void (*store)(Options& options, uint64_t number, const char* file);
+};
+
+constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
+constexpr int FLAG_COUNT = 13;
+const Flag FLAGS[] = {
+    {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
+    {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
+    {"-h", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
+    {"--list-stages", Takes::NOTHING, true, 0, nullptr,
+     [](Options& o, uint64_t, const char*) { o.list_stages = true; }},
+    {"--fullscreen", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 1; }},
+    {"--windowed", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 0; }},
+    {"--seed", Takes::NUMBER, false, 4294967295u, "--seed takes a whole number from 0 to 4294967295",
+     [](Options& o, uint64_t n, const char*) { o.has_seed = true; o.seed = static_cast<uint32_t>(n); }},
+    {"--frames", Takes::NUMBER, false, MAX_PASSES, "--frames takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_frames = true; o.frames = static_cast<int64_t>(n); }},
+    {"--dump", Takes::NUMBER, false, MAX_PASSES, "--dump takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_dump = true; o.dump = static_cast<int64_t>(n); }},
+    {"--take-over", Takes::NUMBER, false, MAX_PASSES, "--take-over takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_take_over = true; o.take_over = static_cast<int64_t>(n); }},
+    {"--input", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.input = f; }},
+    {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; }},
+    {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
+};
+static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
+
+int FindFlag(const std::string& arg) {
+    for (int i = 0; i < FLAG_COUNT; ++i) {
+        if (arg == FLAGS[i].name) return i;
     }
-    return true;
+    return -1;
 }
 
 // An argument echoed in a message: cut short, with control characters that would break its line
@@ -40,76 +72,54 @@ std::string Shown(const std::string& arg) {
     }
     return shown;
 }
+
+// Reads the flag at argv[i] and its value, if it takes one, moving i to the last word it used.
+bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[FLAG_COUNT], Options& options,
+              std::string& error) {
+    const std::string arg = argv[i];
+    const int index = FindFlag(arg);
+    if (index < 0) {
+        error = "unknown option '" + Shown(arg) + "'";
+        return false;
+    }
+    const Flag& flag = FLAGS[index];
+    if (seen[index] && !flag.may_repeat) {
+        error = arg + " is given twice";
+        return false;
+    }
+    seen[index] = true;
+    if (flag.takes == Takes::NOTHING) {
+        flag.store(options, 0, nullptr);
+        return true;
+    }
+    if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+    }
+    const char* value = argv[++i];
+    uint64_t number = 0;
+    if (flag.takes == Takes::NUMBER && !ParseWholeNumber(value, flag.max, number)) {
+        error = flag.number_error;
+        return false;
+    }
+    if (flag.takes == Takes::FILE_NAME && *value == '\0') {
+        error = arg + " needs a file name";
+        return false;
+    }
+    flag.store(options, number, value);
+    return true;
+}
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     options = Options();
-    bool seen_input = false, seen_trace = false, seen_replay = false;
+    bool seen[FLAG_COUNT] = {};
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char*& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto once = [&](bool seen) {
-            if (seen) error = arg + " is given twice";
-            return !seen;
-        };
-        const char* v = nullptr;
-        uint64_t number = 0;
-        if (arg == "--headless") {
-            if (!once(options.headless)) return false;
-            options.headless = true;
-        } else if (arg == "--fullscreen" || arg == "--windowed") {
-            if (options.fullscreen >= 0) {
-                error = "--fullscreen and --windowed are given together or twice";
-                return false;
-            }
-            options.fullscreen = arg == "--fullscreen" ? 1 : 0;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--seed") {
-            if (!once(options.has_seed) || !value(v)) return false;
-            if (!ParseUnsigned(v, 4294967295u, number)) {
-                error = "--seed takes a whole number from 0 to 4294967295";
-                return false;
-            }
-            options.has_seed = true;
-            options.seed = static_cast<uint32_t>(number);
-        } else if (arg == "--take-over") {
-            if (!once(options.has_take_over) || !value(v)) return false;
-            if (!ParseUnsigned(v, UINT64_C(1) << 62, number)) {
-                error = "--take-over takes a whole number of passes";
-                return false;
-            }
-            options.has_take_over = true;
-            options.take_over = static_cast<int64_t>(number);
-        } else if (arg == "--frames" || arg == "--dump") {
-            bool frames = arg == "--frames";
-            if (!once(frames ? options.has_frames : options.has_dump) || !value(v)) return false;
-            if (!ParseUnsigned(v, UINT64_C(1) << 62, number)) {
-                error = arg + " takes a whole number of passes";
-                return false;
-            }
-            (frames ? options.has_frames : options.has_dump) = true;
-            (frames ? options.frames : options.dump) = static_cast<int64_t>(number);
-        } else if (arg == "--input" || arg == "--trace" || arg == "--replay") {
-            bool& seen = arg == "--input" ? seen_input : arg == "--trace" ? seen_trace : seen_replay;
-            if (!once(seen) || !value(v)) return false;
-            if (*v == '\0') {
-                error = arg + " needs a file name";
-                return false;
-            }
-            seen = true;
-            (arg == "--input" ? options.input : arg == "--trace" ? options.trace : options.replay) = v;
-        } else {
-            error = "unknown option '" + Shown(arg) + "'";
-            return false;
-        }
+        if (!ReadFlag(argc, argv, i, seen, options, error)) return false;
+    }
+    if (seen[FindFlag("--fullscreen")] && seen[FindFlag("--windowed")]) {
+        error = "--fullscreen and --windowed are given together";
+        return false;
     }
     if (!options.replay.empty() && (options.has_seed || (!options.input.empty() && !options.has_take_over))) {
         error = "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over";

@@ -19,6 +19,7 @@ struct Options {
     int64_t take_over = 0;   // pass of the replay after which the player takes the controls
     int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
+    bool list_stages = false;  // print the stage table and end
 };
 
 extern const char* const USAGE;

@@ -3,6 +3,7 @@
 
 #include "core/atomic_file.h"
 #include "core/detmath.h"
+#include "core/numbers.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,23 +22,10 @@ const char* const HEADER = "# vandrel replay ";
 const char* const HEADER_2 = "line 1: expected '# vandrel replay 2 game VERSION math M seed N'";
 constexpr size_t MAX_VERSION_LENGTH = 32;
 
+// Blanks, then a number: the replay's fields are separated by spaces or tabs.
 bool ParseNumber(const char*& p, uint64_t max, uint64_t& value, int base = 10) {
     while (*p == ' ' || *p == '\t') ++p;
-    const char* start = p;
-    value = 0;
-    for (;; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9') {
-            digit = *p - '0';
-        } else if (base == 16 && *p >= 'a' && *p <= 'f') {
-            digit = *p - 'a' + 10;
-        } else {
-            break;
-        }
-        if (value > (max - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return false;
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-    }
-    return p > start;
+    return ReadDigits(p, p + std::strlen(p), max, value, base);
 }
 
 bool AtLineEnd(const char* p) {

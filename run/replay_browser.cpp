@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/text_file.h"
 #include "enemy/stage_table.h"
 #include "run/key_script.h"
 #include "run/replay.h"
@@ -113,7 +114,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
             std::string text, error;
             Replay replay;
             ReplayViewer viewer;
-            if (ReadTextFile(entries[cursor].path, MAX_REPLAY_BYTES, text, error) &&
+            if (ReadWholeFile(entries[cursor].path, MAX_REPLAY_BYTES, text, error) &&
                 ParseReplay(text, replay, error) && viewer.Open(replay, error)) {
                 AwaitRelease(window);
                 bool taken = WatchReplay(viewer, window, -1);

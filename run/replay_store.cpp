@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/text_file.h"
 #include "run/key_script.h"
 #include "run/snapshot.h"
 #include "run/trace.h"
@@ -140,7 +141,7 @@ std::vector<ReplayEntry> ListReplays(const std::string& folder) {
         entry.name = path.filename().string();
         std::string text;
         Replay replay;
-        if (!ReadTextFile(entry.path, MAX_REPLAY_BYTES, text, entry.error) ||
+        if (!ReadWholeFile(entry.path, MAX_REPLAY_BYTES, text, entry.error) ||
             !ParseReplay(text, replay, entry.error)) {
             entry.damaged = true;
         } else if (replay.format != RUN_REPLAY_FORMAT) {

@@ -1,9 +1,9 @@
 // Putting the game's globals back as they are at program load, for another run in one process.
+#include "run/reset_globals.h"
+
 #include <cstring>
 
 #include "enemy/enemy.h"
-#include "fire/bullet.h"
-#include "fire/sub.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "shell/game.h"
@@ -18,9 +18,7 @@
 void ResetGameGlobals() {
     // InitGame clears the enemy fire and the shots but, like the game at start-up, not the
     // particles: a second run in the same process would inherit them.
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
     ClearShots();
     particle_list.Clear();
     game_state = 0;

@@ -8,8 +8,12 @@ void RunPlatform::UseScript(KeyScript script) {
 
 int RunPlatform::ProcessMessage() {
     if (closed_) return -1;
-    if (between_) between_();
-    if ((pass_limit_ >= 0 && passes_ >= pass_limit_) || inner_->ProcessMessage() != 0) {
+    if (pass_limit_ >= 0 && passes_ >= pass_limit_) {
+        closed_ = true;
+        return -1;
+    }
+    if (before_pass_) before_pass_(passes_);
+    if (machine_->ProcessMessage() != 0) {
         closed_ = true;
         return -1;
     }
@@ -22,7 +26,7 @@ void RunPlatform::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
     if (scripted_) {
         KeySetToSnapshot(script_.KeysAt(pass), keys);
     } else {
-        inner_->ReadKeyState(keys);
+        machine_->ReadKeyState(keys);
     }
     if (recorder_ != nullptr) recorder_->RecordKeys(pass, KeySetFromSnapshot(keys));
 }

@@ -5,24 +5,28 @@
 #include <cinttypes>
 #include <functional>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "core/text_file.h"
+#include "enemy/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
 #include "run/replay_browser.h"
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
 #include "run/replay_viewer.h"
+#include "run/reset_globals.h"
 #include "run/snapshot.h"
-#include "shell/game.h"
-#include "shell/high_scores.h"
 #include "run/key_script.h"
 #include "run/options.h"
-#include "shell/random.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
-#include "shell/settings.h"
+#include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/random.h"
+#include "run/settings.h"
 
 namespace {
 constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
@@ -61,6 +65,131 @@ private:
     size_t next_ = 0;
     bool desynced_ = false;
 };
+
+// What a run plays from instead of the keyboard: a key script, or a replay with its own keys.
+struct RunInputs {
+    bool scripted = false;
+    KeyScript script;
+    bool playback = false;
+    // Watched in the window or taken over: through the viewer, which seeks by keyframes, not the
+    // script.
+    bool viewing = false;
+    Replay replay;
+};
+
+bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
+    std::string text;
+    if (!options.input.empty()) {
+        if (!ReadWholeFile(options.input, MAX_SCRIPT_BYTES, text, error)) return false;
+        if (!ParseKeyScript(text, inputs.script, error)) {
+            error = options.input + ": " + error;
+            return false;
+        }
+        inputs.scripted = true;
+    }
+    if (!options.replay.empty()) {
+        if (!ReadWholeFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return false;
+        if (!ParseReplay(text, inputs.replay, error)) {
+            error = options.replay + ": " + error;
+            return false;
+        }
+        if (inputs.replay.format == RUN_REPLAY_FORMAT) {
+            // Checked before any window opens: a snapshot that cannot be restored is not a replay.
+            int64_t ignored = 0;
+            if (!RestoreSnapshot(inputs.replay.run.start, ignored, error)) {
+                error = options.replay + ": " + error;
+                return false;
+            }
+            ResetGameGlobals();
+        }
+        const std::string warning = ReplayWarning(inputs.replay);
+        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
+        inputs.playback = true;
+        inputs.viewing = options.has_take_over || !options.headless;
+        if (!inputs.viewing) {
+            inputs.script = inputs.replay.keys;
+            inputs.scripted = true;
+        }
+    }
+    return true;
+}
+
+// The trace's destination: nothing, standard output or a file, closed once however the run ends.
+class TraceOutput {
+public:
+    TraceOutput() = default;
+    TraceOutput(const TraceOutput&) = delete;
+    TraceOutput& operator=(const TraceOutput&) = delete;
+    ~TraceOutput() {
+        if (file_ == stdout) std::fflush(stdout);
+        if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+    }
+
+    // target "" for none, "-" for standard output. False when the file cannot be created.
+    bool Open(const std::string& target) {
+        if (target.empty()) return true;
+        file_ = target == "-" ? stdout : std::fopen(target.c_str(), "w");
+        return file_ != nullptr;
+    }
+    void WriteLine(int64_t pass) {
+        if (file_ == nullptr) return;
+        std::string line = TraceLine(pass);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), file_);
+    }
+    bool ToStandardOutput() const { return file_ == stdout; }
+    // Before a dump on standard error, so the two stay in order when they share a terminal.
+    void Flush() {
+        if (file_ != nullptr) std::fflush(file_);
+    }
+
+private:
+    FILE* file_ = nullptr;
+};
+
+// Keys, the pass limit, the seed and score saving, for a playback or a recorded run.
+void PrepareRun(const Options& options, RunInputs& inputs, RunPlatform& run, ReplayRecorder& recorder) {
+    if (inputs.scripted) run.UseScript(std::move(inputs.script));
+    if (options.has_frames) run.LimitPasses(options.frames);
+    if (inputs.playback) {
+        const Replay& replay = inputs.replay;
+        SetSeedOverride(replay.seed);
+        SetHighScoreSaving(false);
+        if (!inputs.viewing && replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
+            run.LimitPasses(replay.passes);
+        }
+    } else {
+        if (options.has_seed) SetSeedOverride(options.seed);
+        run.RecordInto(&recorder);
+    }
+}
+
+// A run replay starts from its snapshot and must end where its header says.
+void PlayRunReplay(const Options& options, const Replay& replay, RunPlatform& run, ReplayChecker& checker) {
+    InitGame();
+    int64_t start_pass = 0;
+    std::string error;
+    RestoreSnapshot(replay.run.start, start_pass, error);  // checked when the replay was read
+    run.StartAt(start_pass + 1);
+    RunMainLoop(start_pass + 1);
+    SaveHighScores();
+    const bool whole = !options.has_frames || options.frames >= replay.passes;
+    if (whole && (score != replay.run.score || run.passes() != replay.passes)) checker.FailAtEnd(run.passes() - 1);
+}
+
+void PrintHighScores() {
+    std::fprintf(stderr, "high_scores");
+    for (int value : high_scores) std::fprintf(stderr, " %d", value);
+    std::fprintf(stderr, "\n");
+}
+
+// One line a stage: its number, its length in passes and its name.
+void ListStages() {
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        std::printf("%d %d %s\n", stage, stage_length[stage], stage_names[stage]);
+    }
+}
+
 // A run replay also says how its run ended; a session replay is described by where it stopped.
 void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
     bool run = replay.format == RUN_REPLAY_FORMAT;
@@ -109,77 +238,37 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::fputs(USAGE, stdout);
         return 0;
     }
-
-    KeyScript script;
-    bool scripted = false;
-    if (!options.input.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.input, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
-        if (!ParseKeyScript(text, script, error)) return Fail(options.input + ": " + error);
-        scripted = true;
+    if (options.list_stages) {
+        ListStages();
+        return 0;
     }
-    Replay replay;
-    bool playback = !options.replay.empty();
-    // Watched in the window or taken over: through the viewer, which seeks by keyframes.
-    bool viewing = playback && (options.has_take_over || !options.headless);
-    if (playback) {
-        std::string text;
-        if (!ReadTextFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return Fail(error);
-        if (!ParseReplay(text, replay, error)) return Fail(options.replay + ": " + error);
-        if (replay.format == RUN_REPLAY_FORMAT) {
-            // Checked before any window opens: a snapshot that cannot be restored is not a replay.
-            int64_t ignored = 0;
-            if (!RestoreSnapshot(replay.run.start, ignored, error)) return Fail(options.replay + ": " + error);
-            ResetGameGlobals();
-        }
-        const std::string warning = ReplayWarning(replay);
-        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
-        if (!viewing) {
-            script = replay.keys;
-            scripted = true;
-        }
-    }
+    RunInputs inputs;
+    if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
-
-    FILE* trace = nullptr;
-    if (!options.trace.empty()) {
-        trace = options.trace == "-" ? stdout : std::fopen(options.trace.c_str(), "w");
-        if (trace == nullptr) return Fail("cannot write the trace to " + options.trace);
-    }
+    TraceOutput trace;
+    if (!trace.Open(options.trace)) return Fail("cannot write the trace to " + options.trace);
 
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
-        options.headless ? std::unique_ptr<Platform>(new HeadlessPlatform())
+        options.headless ? std::unique_ptr<Platform>(std::make_unique<HeadlessPlatform>())
                          : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
     // The replay screens read their own keys from the window itself.
     Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
     Platform& screens = frontend == nullptr ? *backend : frontend->window();
     RunPlatform run(std::move(backend));
-    if (!run.Init()) {
-        if (trace != nullptr && trace != stdout) std::fclose(trace);
-        return EXIT_NO_WINDOW;
-    }
+    if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
-
-    if (scripted) run.UseScript(std::move(script));
-    if (options.has_frames) run.LimitPasses(options.frames);
-    if (playback) {
-        SetSeedOverride(replay.seed);
-        SetHighScoreSaving(false);
-        if (!viewing && replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
-            run.LimitPasses(replay.passes);
-        }
-    } else if (options.has_seed) {
-        SetSeedOverride(options.seed);
-    }
     ReplayRecorder recorder;
-    if (!playback) run.RecordInto(&recorder);
+    const bool playback = inputs.playback;
+    const bool viewing = inputs.viewing;
+    const Replay& replay = inputs.replay;
+    PrepareRun(options, inputs, run, recorder);
     RunKeeper keeper(playback && !viewing ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
     ReplayChecker checker(replay.checks);
 
     // The browser opens between passes from the menu of a game played at the keyboard. After a
     // take-over the session no longer follows from its seed: its replay stops there.
-    const bool can_browse = !options.headless && !playback && !scripted;
+    const bool can_browse = !options.headless && !playback && !inputs.scripted;
     bool practice = false;
     int64_t session_end = -1;
     int own_scores[STAGE_COUNT] = {};
@@ -190,13 +279,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             SetHighScoreSaving(true);
             practice = false;
         }
-        if (trace != nullptr) {
-            std::string line = TraceLine(pass);
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), trace);
-        }
+        trace.WriteLine(pass);
         if (options.has_dump && pass == options.dump) {
-            if (trace != nullptr) std::fflush(trace);
+            trace.Flush();
             DumpObjects(stderr);
         }
         if (playback && !viewing && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
@@ -206,7 +291,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (!playback || viewing) keeper.AfterPass(pass);
     };
     SetPassHook(hook);
-    run.SetBetweenPasses([&] {
+    run.SetBeforePass([&](int64_t) {
         if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
@@ -228,34 +313,22 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         RunMainLoop(run.passes());
         keeper.Finish(run.passes() - 1);
     } else if (playback && replay.format == RUN_REPLAY_FORMAT) {
-        InitGame();
-        int64_t start_pass = 0;
-        RestoreSnapshot(replay.run.start, start_pass, error);
-        run.StartAt(start_pass + 1);
-        RunMainLoop(start_pass + 1);
-        SaveHighScores();
-        bool whole = !options.has_frames || options.frames >= replay.passes;
-        if (whole && (score != replay.run.score || run.passes() != replay.passes)) checker.FailAtEnd(run.passes() - 1);
+        PlayRunReplay(options, replay, run, checker);
     } else {
         GameMain();
     }
     SetPassHook(nullptr);
     if (!playback) keeper.Finish(run.passes() - 1);
 
-    if (options.headless) {
-        std::fprintf(stderr, "high_scores");
-        for (int value : high_scores) std::fprintf(stderr, " %d", value);
-        std::fprintf(stderr, "\n");
-    }
-    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), session_end >= 0 ? session_end : run.passes()), error)) {
+    if (options.headless) PrintHighScores();
+    const int64_t recorded = session_end >= 0 ? session_end : run.passes();
+    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), recorded), error)) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
     }
-    if (trace != nullptr && trace != stdout) std::fclose(trace);
-    if (trace == stdout) std::fflush(stdout);
     run.Shutdown();
     SetPlatform(nullptr);
     if (playback && !viewing && options.headless && !checker.desynced()) {
-        ReportVerified(replay, run.passes(), trace == stdout ? stderr : stdout);
+        ReportVerified(replay, run.passes(), trace.ToStandardOutput() ? stderr : stdout);
     }
     return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }

@@ -29,12 +29,6 @@ int score;
 namespace {
 std::function<void(int64_t)> pass_hook;
 
-void ClearEnemyFire() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
-}
-
 void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
 
 void PlayFrame() {
@@ -43,7 +37,7 @@ void PlayFrame() {
     stage_frame += 1;
     if (stage_frame >= stage_length[stage_index]) {
         game_state = STATE_CLEAR;
-        ClearEnemyFire();
+        ClearEnemiesAndFire();
         StopMusic(stage_index);
         PlayEffect(SOUND_CLEAR);
         TakeRecord(stage_index, score);
@@ -102,7 +96,7 @@ void MenuFrame() {
     if (menu_cursor != MENU_QUIT) stage_scripts[menu_cursor]();
     stage_frame += 1;
     if (stage_frame >= stage_length[menu_cursor]) {
-        ClearEnemyFire();
+        ClearEnemiesAndFire();
         stage_frame = 0;
     }
     UpdateObjects();
@@ -138,7 +132,7 @@ void InitGame() {
     SeedRandom();
     LoadSounds();
     LoadHighScores();
-    ClearEnemyFire();
+    ClearEnemiesAndFire();
     ClearShots();
     menu_cursor = 0;
     stage_frame = 0;
@@ -150,7 +144,7 @@ bool RunPass(int64_t pass) {
     RunFrame();
     if (KeyDown(KEY_T)) {
         game_state = STATE_MENU;
-        ClearEnemyFire();
+        ClearEnemiesAndFire();
         stage_frame = 0;
         StopMusic(stage_index);
     }

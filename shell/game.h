@@ -34,7 +34,3 @@ void UpdateObjects();
 // Called at the end of every main-loop pass, after the T test and before the quit test, with
 // the pass's index from 0. For the runner's trace and replays; the game itself sets none.
 void SetPassHook(std::function<void(int64_t pass)> hook);
-
-// Puts every global of the game back to its value at program load, so tests and benchmarks can
-// run the game more than once in one process.
-void ResetGameGlobals();

@@ -2,6 +2,9 @@
 #include "shell/high_scores.h"
 
 #include "core/atomic_file.h"
+#include "core/numbers.h"
+#include "core/text_file.h"
+#include "enemy/stage_table.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-int high_scores[STAGE_COUNT];
+static_assert(HIGH_SCORE_COUNT == STAGE_COUNT, "one best score per stage");
+
+int high_scores[HIGH_SCORE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
@@ -20,22 +25,6 @@ bool save_error_reported = false;
 bool backup_pending = false;
 std::string unreadable_text;
 
-bool ReadFile(const char* path, std::string& text, int& error) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        error = errno;
-        return false;
-    }
-    char buffer[4096];
-    size_t n;
-    while (text.size() < MAX_FILE_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
-    }
-    error = std::ferror(file) ? EIO : 0;
-    std::fclose(file);
-    return error == 0;
-}
-
 void ReportSaveError(const char* what) {
     if (save_error_reported) return;
     save_error_reported = true;
@@ -44,23 +33,20 @@ void ReportSaveError(const char* what) {
 }
 }  // namespace
 
-int ParseHighScores(const std::string& text, int values[STAGE_COUNT]) {
+int ParseHighScores(const std::string& text, int values[HIGH_SCORE_COUNT]) {
     size_t pos = 0;
     int read = 0;
-    while (read < STAGE_COUNT) {
+    while (read < HIGH_SCORE_COUNT) {
         while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
         bool negative = false;
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-        long long value = 0;
-        size_t digits_start = pos;
-        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-            value = value * 10 + (text[pos] - '0');
-            if (value > static_cast<long long>(INT_MAX) + 1) return read;  // too long: rejected
-            ++pos;
-        }
-        if (pos == digits_start) return read;
-        if (negative) value = -value;
-        if (value > INT_MAX || value < INT_MIN) return read;
+        // One past INT_MAX: the magnitude of INT_MIN.
+        const uint64_t limit = negative ? UINT64_C(2147483648) : INT_MAX;
+        const char* p = text.data() + pos;
+        uint64_t magnitude = 0;
+        if (!ReadDigits(p, text.data() + text.size(), limit, magnitude)) return read;
+        pos = static_cast<size_t>(p - text.data());
+        const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
         values[read++] = static_cast<int>(value);
     }
     return read;
@@ -68,22 +54,24 @@ int ParseHighScores(const std::string& text, int values[STAGE_COUNT]) {
 
 void LoadHighScores() {
     std::string text;
-    int error = 0;
-    if (!ReadFile(HIGH_SCORE_FILE, text, error)) {
+    bool too_large = false;
+    // A file past the limit is read as far as the limit: the scores stand at its start.
+    if (!ReadFileText(HIGH_SCORE_FILE, MAX_FILE_BYTES, text, too_large)) {
+        int error = errno;
         if (error != ENOENT) {
             std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", HIGH_SCORE_FILE,
                          std::strerror(error));
         }
         return;
     }
-    int values[STAGE_COUNT] = {};
+    int values[HIGH_SCORE_COUNT] = {};
     int read = ParseHighScores(text, values);
     for (int i = 0; i < read; ++i) high_scores[i] = values[i];
-    if (read < STAGE_COUNT) {
+    if (read < HIGH_SCORE_COUNT) {
         backup_pending = true;
         unreadable_text = text;
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s.bak\n",
-                     HIGH_SCORE_FILE, read, STAGE_COUNT, HIGH_SCORE_FILE);
+                     HIGH_SCORE_FILE, read, HIGH_SCORE_COUNT, HIGH_SCORE_FILE);
     }
 }
 
@@ -108,7 +96,7 @@ void SaveHighScores() {
 }
 
 void TakeRecord(int stage, int score) {
-    if (stage < 0 || stage >= STAGE_COUNT) return;
+    if (stage < 0 || stage >= HIGH_SCORE_COUNT) return;
     if (high_scores[stage] < score) {
         high_scores[stage] = score;
         SaveHighScores();

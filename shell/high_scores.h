@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "enemy/stage_table.h"
+// One best score per stage.
+constexpr int HIGH_SCORE_COUNT = 10;
 
-extern int high_scores[STAGE_COUNT];
+extern int high_scores[HIGH_SCORE_COUNT];
 
 // Reads savedata.dat: ten whitespace-separated decimal ints. A missing file means ten zeros.
 void LoadHighScores();
@@ -19,6 +20,6 @@ void SetHighScoreSaving(bool enabled);
 
 // Parses the file's text as scanf("%d") ten times would, without overflow: returns how many
 // values were read; values[i] is set for those only. complete is true when all ten were read.
-int ParseHighScores(const std::string& text, int values[STAGE_COUNT]);
+int ParseHighScores(const std::string& text, int values[HIGH_SCORE_COUNT]);
 
 extern const char* const HIGH_SCORE_FILE;

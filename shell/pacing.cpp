@@ -2,7 +2,6 @@
 #include "shell/pacing.h"
 
 #include "platform/platform.h"
-#include "view/draw.h"
 
 int frame_start_ms;
 int fps_count;
@@ -43,5 +42,3 @@ void UpdateFpsMeter() {
         fps_count += 1;
     }
 }
-
-void DrawFpsText() { DrawFormatText(700, 580, COLOR_WHITE, "FPS %.1f", fps_value); }

@@ -22,4 +22,3 @@ void BeginFrame();
 // than a couple of milliseconds remain, then polling, so the wait costs no CPU to speak of.
 void PresentAndWait();
 void UpdateFpsMeter();
-void DrawFpsText();

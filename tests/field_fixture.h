@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "run/reset_globals.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/keys.h"

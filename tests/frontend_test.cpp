@@ -11,10 +11,11 @@
 #include "run/key_script.h"
 #include "shell/random.h"
 #include "run/replay.h"
+#include "run/reset_globals.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "tests/temp_dir.h"
-#include "view/settings_screen.h"
+#include "run/settings_screen.h"
 
 namespace {
 

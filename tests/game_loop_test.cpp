@@ -7,6 +7,7 @@
 #include "enemy/stage_table.h"
 #include "fire/bullet.h"
 #include "player/player.h"
+#include "run/reset_globals.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/keys.h"
@@ -107,21 +108,16 @@ TEST_F(GameTest, EscapeEndsFromEveryStateAndSavesTheScores) {
         ResetGameGlobals();
         HeadlessPlatform run_platform(0);
         run_platform.SetRecording(true);
-        SetPlatform(&run_platform);
         std::remove(HIGH_SCORE_FILE);
         high_scores[4] = 0;
         KeyScript script;
         std::string error;
         ASSERT_TRUE(ParseKeyScript(c.script, script, error));
         int last_pass = -1, last_state = -1;
-        run_platform.SetPassCallback([&](int64_t pass) {
-            run_platform.ReleaseAllKeys();
-            KeySet keys = script.KeysAt(pass);
-            for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
-                if (keys & (1u << i)) run_platform.SetKey(script_key_codes[i], true);
-            }
-            return pass < 100;
-        });
+        RunPlatform run(run_platform);
+        run.UseScript(std::move(script));
+        run.LimitPasses(100);
+        SetPlatform(&run);
         SetPassHook([&](int64_t pass) {
             last_pass = static_cast<int>(pass);
             last_state = game_state;

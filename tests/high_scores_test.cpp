@@ -49,7 +49,7 @@ TEST(HighScores, ParsesLikeScanfWithoutOverflow) {
         {"", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        int values[STAGE_COUNT] = {};
+        int values[HIGH_SCORE_COUNT] = {};
         int read = ParseHighScores(c.text, values);
         EXPECT_EQ(read, c.read) << c.text;
         if (read > 0 && read == c.read) {

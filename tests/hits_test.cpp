@@ -153,7 +153,7 @@ TEST_F(PlayerHits, TheGameOverKeepsOnlyAStrictlyBetterScore) {
         BulletsHitPlayer();
         EXPECT_EQ(game_state, STATE_OVER);
         EXPECT_EQ(high_scores[c.stage], c.kept);
-        for (int i = 0; i < STAGE_COUNT; ++i) {
+        for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
             if (i != c.stage) {
                 EXPECT_EQ(high_scores[i], 7) << "stage " << i;
             }

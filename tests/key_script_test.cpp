@@ -90,7 +90,7 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"--seed"}, "--seed needs a value"},
         {{"--frames", "1e3"}, "--frames takes a whole number of passes"},
         {{"--full-screen"}, "unknown option '--full-screen'"},
-        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed are given together or twice"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed are given together"},
         {{"game.keys"}, "unknown option 'game.keys'"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--input", ""}, "--input needs a file name"},

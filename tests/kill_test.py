@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from bot_keys import bot_script  # noqa: E402
+from stages import stage_lengths  # noqa: E402
 
 STAGES = 10
 SCORE_FILE = "savedata.dat"
@@ -63,7 +64,7 @@ class Scenario:
         order = [(index * 3 + s) % STAGES for s in range(STAGES)]
         self.seed = 9100 + index
         self.keys = os.path.join(root, f"bot{index}.keys")
-        text, self.passes = bot_script(order, seed=index)
+        text, self.passes = bot_script(order, stage_lengths(game), seed=index)
         with open(self.keys, "w") as f:
             f.write(text)
         work = tempfile.mkdtemp(dir=root)

@@ -100,9 +100,7 @@ void AppendNewObjects(const ObjectList<T>& list, const T* old_head, std::vector<
 }
 
 inline void ClearAll() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
 }
 
 // Calls the pattern for count 0 ... LAST_COUNT from a standing enemy; keeps the calls that

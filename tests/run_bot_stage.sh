@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-python3 "$here/tools/bot_keys.py" --stages "$stage" --seed "$stage" --pause --abort >bot.keys
+python3 "$here/tools/bot_keys.py" --game "$game" --stages "$stage" --seed "$stage" --pause --abort >bot.keys
 passes=$(sed -n '1s/.* \([0-9]*\) passes$/\1/p' bot.keys)
 # The pass limit is only a guard: the bot's Escape must end the run first.
 "$game" --headless --seed "$stage" --input bot.keys --frames $((passes + 500)) --trace run.trace \

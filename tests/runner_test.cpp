@@ -61,6 +61,19 @@ TEST(Runner, RejectsBadOptionsAndScriptsBeforeTheGameStarts) {
     }
 }
 
+// The tools read the stage lengths from here: every stage in order, and the game left untouched.
+TEST(Runner, ListStagesPrintsTheStageTableAndPlaysNothing) {
+    TempDir dir;
+    Result r = RunGame("--list-stages");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("0 3600 WELCOME\n1 6000 PRACTICE\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n9 4200 IMPOSSIBLE\n"), std::string::npos) << r.out;
+    EXPECT_EQ(CountLines(r.out), 10u);
+    EXPECT_FALSE(dir.Exists("savedata.dat"));
+    EXPECT_FALSE(dir.Exists("last_replay.txt"));
+}
+
 TEST(Runner, FramesEndTheRunAsIfTheWindowClosed) {
     TempDir dir;
     Result r = RunGame("--headless --seed 3 --frames 25 --trace -");

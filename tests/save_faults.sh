@@ -11,7 +11,7 @@ mkdir "$work/play"
 cd "$work/play"
 # Three stages, each run ending with a score above 0: three records, three failed saves, then the
 # save at exit.
-python3 "$here/tools/bot_keys.py" --stages 0,1,2 --seed 4 >"$work/bot.keys"
+python3 "$here/tools/bot_keys.py" --game "$game" --stages 0,1,2 --seed 4 >"$work/bot.keys"
 
 fail() { echo "$case: $*"; echo "--- stderr:"; cat "$work/err.txt"; exit 1; }
 

@@ -7,7 +7,7 @@
 #include "platform/bindings.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
-#include "shell/settings.h"
+#include "run/settings.h"
 #include "tests/temp_dir.h"
 
 namespace {

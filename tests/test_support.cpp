@@ -10,6 +10,7 @@
 #include "fire/bullet.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "run/reset_globals.h"
 #include "shell/game.h"
 #include "shell/random.h"
 #include "tests/game_fixture.h"
@@ -63,14 +64,10 @@ void GameTest::Run(const std::string& key_script, int64_t passes, uint32_t seed)
     ASSERT_TRUE(ParseKeyScript(key_script, script, error)) << error;
     states.clear();
     platform.ClearSoundCalls();
-    platform.SetPassCallback([this, script, passes](int64_t pass) mutable {
-        platform.ReleaseAllKeys();
-        KeySet keys = script.KeysAt(pass);
-        for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
-            if (keys & (1u << i)) platform.SetKey(script_key_codes[i], true);
-        }
-        return pass < passes;
-    });
+    RunPlatform run(platform);
+    run.UseScript(std::move(script));
+    run.LimitPasses(passes);
+    SetPlatform(&run);
     SetPassHook([this](int64_t pass) {
         states.push_back({pass, game_state, stage_index, menu_cursor, stage_frame, score, lives, invincible_timer,
                           player_x, player_y, enemy_list.Size(), bullet_list.Size(), shot_list.Size(),
@@ -79,6 +76,7 @@ void GameTest::Run(const std::string& key_script, int64_t passes, uint32_t seed)
     SetSeedOverride(seed);
     GameMain();
     SetPassHook(nullptr);
+    SetPlatform(&platform);
 }
 
 std::vector<std::string> GameTest::SoundLog() const {

@@ -9,20 +9,21 @@ import subprocess
 import sys
 import tempfile
 
-LENGTHS = [3600, 6000, 7200, 5400, 4800, 4200, 6000, 7200, 9000, 4200]
+from stages import stage_lengths
+
 OUT = "tests/golden"
 
 
-def demo_keys(stage):
+def demo_keys(stage, lengths):
     """Cursor to the stage, then the whole demonstration once, from frame 0 to its restart."""
     lines = ["0"]
     for i in range(stage):
         lines += [f"{2 + 2 * i} DOWN", f"{3 + 2 * i}"]
-    passes = 2 + 2 * stage + LENGTHS[stage] + 2
+    passes = 2 + 2 * stage + lengths[stage] + 2
     return lines, passes
 
 
-def bot_keys(stage):
+def bot_keys(stage, lengths):
     """A simple bot: start the stage, fire all the time and sweep left and right, slowing now and
     then; pause once; after the run, back to the menu with Z and quit with Escape."""
     lines = ["0"]
@@ -32,7 +33,7 @@ def bot_keys(stage):
     lines += [f"{start} Z", f"{start + 1}"]
     moves = ["LEFT Z", "RIGHT Z", "UP LEFT Z X", "DOWN RIGHT Z", "Z", "LEFT Z X", "RIGHT Z"]
     frame = start + 2
-    end = start + LENGTHS[stage] + 1
+    end = start + lengths[stage] + 1
     step = 0
     while frame < end:
         lines.append(f"{frame} {moves[step % len(moves)]}")
@@ -45,15 +46,16 @@ def bot_keys(stage):
     return lines, end + 200
 
 
-SCENARIOS = [(f"demo_stage{s}", 5000 + s, *demo_keys(s)) for s in range(10)]
-SCENARIOS += [(f"bot_stage{s}", 7000 + s, *bot_keys(s)) for s in (1, 2, 9)]
+def scenarios(lengths):
+    demos = [(f"demo_stage{s}", 5000 + s, *demo_keys(s, lengths)) for s in range(len(lengths))]
+    return demos + [(f"bot_stage{s}", 7000 + s, *bot_keys(s, lengths)) for s in (1, 2, 9)]
 
 
 def main():
     game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/vandrel")
     os.makedirs(OUT, exist_ok=True)
     manifest = []
-    for name, seed, lines, passes in SCENARIOS:
+    for name, seed, lines, passes in scenarios(stage_lengths(game)):
         keys = os.path.join(OUT, name + ".keys")
         with open(keys, "w") as f:
             f.write(f"# golden scenario {name}: seed {seed}, {passes} passes\n")

@@ -33,9 +33,7 @@ public:
 };
 
 void Restart(int pattern) {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
     enemy_list.LinkAtHead(new GALLERY_ENEMY(200, 150, pattern));
 }
 
@@ -109,9 +107,7 @@ int main(int argc, char** argv) {
         Draw(pattern, paused);
         PresentAndWait();
     }
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
     platform->Shutdown();
     return 0;
 }

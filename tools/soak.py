@@ -16,7 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bot_keys import LENGTHS, bot_script  # noqa: E402
+from bot_keys import bot_script  # noqa: E402
+from stages import stage_lengths  # noqa: E402
 
 F_SETPIPE_SZ = 1031
 PIPE_BYTES = 1 << 16
@@ -47,12 +48,13 @@ def main():
     args = parser.parse_args()
     game = os.path.abspath(args.game)
     passes = args.passes
-    loops = passes // (sum(LENGTHS) + 1000) + 1
+    lengths = stage_lengths(game)
+    loops = passes // (sum(lengths) + 1000) + 1
     started = time.time()
 
     with tempfile.TemporaryDirectory() as work:
         keys = os.path.join(work, "soak.keys")
-        text, script_passes = bot_script(range(len(LENGTHS)), loops=loops, seed=args.seed)
+        text, script_passes = bot_script(range(len(lengths)), lengths, loops=loops, seed=args.seed)
         assert script_passes > passes
         with open(keys, "w") as f:
             f.write(text)
@@ -66,7 +68,7 @@ def main():
         # The last sample comes while the game surely still runs: the pipe holds far fewer lines.
         last_sample = max(passes - 5000, 0)
         samples, lines = [], 0
-        best = [0] * len(LENGTHS)
+        best = [0] * len(lengths)
         runs = {"1": 0, "2": 0}
         peak_objects = 0
         state = None

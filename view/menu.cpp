@@ -3,8 +3,6 @@
 
 #include "enemy/enemy.h"
 #include "enemy/stage_table.h"
-#include "fire/bullet.h"
-#include "fire/sub.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "player/shots.h"
@@ -24,9 +22,7 @@ constexpr int MENU_LINE = 30;
 constexpr int HIGH_SCORE_Y = 480;
 
 void ClearField() {
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
     stage_frame = 0;
 }
 
@@ -35,9 +31,7 @@ void StartStage(int s) {
     stage_index = s;
     stage_frame = 0;
     score = 0;
-    ClearBullets();
-    ClearSubs();
-    ClearEnemies();
+    ClearEnemiesAndFire();
     ClearShots();
     PlayMusic(s);
     ResetPlayer();

@@ -1,6 +1,7 @@
 // The play frame's layers, back to front: grid, enemies, particles, shots, ship, bullets, HUD.
 #include "view/scene.h"
 
+#include "core/geometry.h"
 #include "enemy/enemy.h"
 #include "enemy/stage_table.h"
 #include "fire/bullet.h"
@@ -26,6 +27,8 @@ constexpr uint32_t SHIP_INVINCIBLE_COLOR = 0x00FFFF;
 constexpr uint32_t BULLET_FILL = 0xFFFFFF;
 constexpr uint32_t BULLET_OUTLINE = 0x808080;
 constexpr int HUD_X = 420;
+constexpr double BULLET_DRAWN_HALF = 3;
+constexpr double SHIP_OUTLINE_HALF = 15;
 }  // namespace
 
 void DrawScene() {
@@ -42,41 +45,43 @@ void DrawScene() {
 
 void DrawGrid() {
     grid_scroll = (grid_scroll + 1) % GRID_STEP;
-    for (int x = 0; x < 400; x += GRID_STEP) Plat().DrawLine(x, 0, x, 600, GRID_COLOR);
-    for (int k = 0; k < 600; k += GRID_STEP) {
+    for (int x = 0; x < FIELD_WIDTH; x += GRID_STEP) Plat().DrawLine(x, 0, x, FIELD_HEIGHT, GRID_COLOR);
+    for (int k = 0; k < FIELD_HEIGHT; k += GRID_STEP) {
         int y = k + grid_scroll;
-        Plat().DrawLine(0, y, 400, y, GRID_COLOR);
+        Plat().DrawLine(0, y, FIELD_WIDTH, y, GRID_COLOR);
     }
 }
 
 void DrawEnemies() {
     for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
-        DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_FILL, true);
-        DrawCenteredBox(e->x, e->y, 20, 20, ENEMY_OUTLINE, false);
+        DrawCenteredBox(e->x, e->y, ENEMY_HALF, ENEMY_HALF, ENEMY_FILL, true);
+        DrawCenteredBox(e->x, e->y, ENEMY_HALF, ENEMY_HALF, ENEMY_OUTLINE, false);
     }
 }
 
 void DrawShots() {
     for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
-        DrawCenteredBox(s->x, s->y, 3, 9, SHOT_FILL, true);
-        DrawCenteredBox(s->x, s->y, 3, 9, SHOT_OUTLINE, false);
+        DrawCenteredBox(s->x, s->y, SHOT_HALF_W, SHOT_HALF_H, SHOT_FILL, true);
+        DrawCenteredBox(s->x, s->y, SHOT_HALF_W, SHOT_HALF_H, SHOT_OUTLINE, false);
     }
 }
 
 void DrawPlayer() {
     uint32_t color = invincible_timer > 0 ? SHIP_INVINCIBLE_COLOR : SHIP_COLOR;
-    DrawCenteredBox(player_x, player_y, 15, 15, color, false);
-    DrawCenteredBox(player_x, player_y, 2, 2, color, true);
+    DrawCenteredBox(player_x, player_y, SHIP_OUTLINE_HALF, SHIP_OUTLINE_HALF, color, false);
+    DrawCenteredBox(player_x, player_y, SHIP_HALF, SHIP_HALF, color, true);
 }
 
 void DrawBullets() {
     for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
-        DrawCenteredBox(b->x, b->y, 3, 3, BULLET_FILL, true);
-        DrawCenteredBox(b->x, b->y, 3, 3, BULLET_OUTLINE, false);
+        DrawCenteredBox(b->x, b->y, BULLET_DRAWN_HALF, BULLET_DRAWN_HALF, BULLET_FILL, true);
+        DrawCenteredBox(b->x, b->y, BULLET_DRAWN_HALF, BULLET_DRAWN_HALF, BULLET_OUTLINE, false);
     }
 }
 
-void DrawPanel() { Plat().DrawBox(400, 0, 800, 600, PANEL_COLOR, true); }
+void DrawFpsText() { DrawFormatText(700, 580, COLOR_WHITE, "FPS %.1f", fps_value); }
+
+void DrawPanel() { Plat().DrawBox(FIELD_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT, PANEL_COLOR, true); }
 
 void DrawHud() {
     DrawPanel();

@@ -10,5 +10,7 @@ void DrawShots();
 void DrawPlayer();
 void DrawBullets();
 void DrawHud();
+// The frame-rate figure in the bottom right corner.
+void DrawFpsText();
 // The panel on the right half, under the HUD and the menu.
 void DrawPanel();

@@ -14,10 +14,10 @@ constexpr int UNTOUCHED = 0x5EED;
 
 // The model: white space, an optional sign, then digits read as a decimal string (so no overflow
 // can happen here either) and compared with the int range.
-int ModelParse(const std::string& text, int values[STAGE_COUNT]) {
+int ModelParse(const std::string& text, int values[HIGH_SCORE_COUNT]) {
     size_t pos = 0;
     int read = 0;
-    while (read < STAGE_COUNT) {
+    while (read < HIGH_SCORE_COUNT) {
         while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
         bool negative = pos < text.size() && text[pos] == '-';
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
@@ -37,20 +37,20 @@ int ModelParse(const std::string& text, int values[STAGE_COUNT]) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    int values[STAGE_COUNT], model[STAGE_COUNT];
-    for (int i = 0; i < STAGE_COUNT; ++i) values[i] = model[i] = UNTOUCHED;
+    int values[HIGH_SCORE_COUNT], model[HIGH_SCORE_COUNT];
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) values[i] = model[i] = UNTOUCHED;
     const int read = ParseHighScores(text, values);
     const int expected = ModelParse(text, model);
     FUZZ_CHECK(read == expected, "read %d values, the model %d", read, expected);
-    for (int i = 0; i < STAGE_COUNT; ++i) {
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
         FUZZ_CHECK(values[i] == model[i], "value %d: %d, the model %d", i, values[i], model[i]);
     }
 
     // What the game writes for this table is read back whole.
     std::string written;
-    for (int i = 0; i < STAGE_COUNT; ++i) written += std::to_string(i < read ? values[i] : 0) + "\n";
-    int again[STAGE_COUNT];
-    FUZZ_CHECK(ParseHighScores(written, again) == STAGE_COUNT, "%s", written.c_str());
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) written += std::to_string(i < read ? values[i] : 0) + "\n";
+    int again[HIGH_SCORE_COUNT];
+    FUZZ_CHECK(ParseHighScores(written, again) == HIGH_SCORE_COUNT, "%s", written.c_str());
     for (int i = 0; i < read; ++i) FUZZ_CHECK(again[i] == values[i], "value %d", i);
     return 0;
 }

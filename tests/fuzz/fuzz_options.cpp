@@ -14,7 +14,7 @@ constexpr size_t MAX_ARGS = 24;
 bool Same(const Options& a, const Options& b) {
     return a.headless == b.headless && a.has_seed == b.has_seed && a.seed == b.seed && a.input == b.input &&
            a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
-           a.dump == b.dump && a.replay == b.replay && a.help == b.help;
+           a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages;
 }
 
 std::vector<std::string> Write(const Options& o) {
@@ -27,6 +27,7 @@ std::vector<std::string> Write(const Options& o) {
     if (o.has_dump) args.insert(args.end(), {"--dump", std::to_string(o.dump)});
     if (!o.replay.empty()) args.insert(args.end(), {"--replay", o.replay});
     if (o.help) args.push_back("--help");
+    if (o.list_stages) args.push_back("--list-stages");
     return args;
 }
 
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
                    2 * !options.replay.empty();
     FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
-    if (!options.help) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
+    // --help and --list-stages may stand more than once.
+    if (!options.help && !options.list_stages) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
 
     Options again;
     FUZZ_CHECK(Parse(Write(options), again, error), "written again: %s", error.c_str());

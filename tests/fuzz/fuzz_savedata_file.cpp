@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int& value : high_scores) value = 0;  // as at program start
 
     const std::string load_said = Said(LoadHighScores);
-    int values[STAGE_COUNT] = {};
+    int values[HIGH_SCORE_COUNT] = {};
     const int read = ParseHighScores(text, values);
-    for (int i = 0; i < STAGE_COUNT; ++i) {
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
         FUZZ_CHECK(high_scores[i] == (i < read ? values[i] : 0), "score %d", i);
     }
-    const std::string warning = read == STAGE_COUNT
+    const std::string warning = read == HIGH_SCORE_COUNT
                                     ? ""
                                     : "vandrel: savedata.dat holds only " + std::to_string(read) +
                                           " readable scores of 10; it will be kept as savedata.dat.bak\n";
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int value : high_scores) expected += std::to_string(value) + "\n";
     FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == expected, "the saved file differs from the table");
     std::set<std::string> left = {HIGH_SCORE_FILE};
-    if (read < STAGE_COUNT) {
+    if (read < HIGH_SCORE_COUNT) {
         left.insert(backup);
         FUZZ_CHECK(ReadAll(backup.c_str()) == text, "the backup is not the damaged file");
     }
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int& value : high_scores) value = 0;
     const std::string reload_said = Said(LoadHighScores);
     FUZZ_CHECK(reload_said.empty(), "said '%s'", reload_said.c_str());
-    for (int i = 0; i < STAGE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == (i < read ? values[i] : 0), "score %d", i);
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == (i < read ? values[i] : 0), "score %d", i);
     return 0;
 }

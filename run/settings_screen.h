@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "shell/settings.h"
+#include "run/settings.h"
 
 // What the screen understands; the keys behind them are chosen by whoever drives it.
 enum class ScreenInput { UP, DOWN, LEFT, RIGHT, ENTER, CLOSE };

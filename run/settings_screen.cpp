@@ -1,5 +1,5 @@
 // The settings screen's lines, how each one changes, and its drawing.
-#include "view/settings_screen.h"
+#include "run/settings_screen.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // settings.ini: lenient reading line by line, atomic writing, and a damaged file kept aside.
-#include "shell/settings.h"
+#include "run/settings.h"
 
 #include <cerrno>
 #include <cstdio>
