@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fresh_bench.h"
 #include "bench/machine_probe.h"
 #include "bench/process_bench.h"
 #include "bench/scenarios.h"
@@ -27,7 +28,7 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,trig,draw,startup,memory,window, comma-separated (default all)\n"
+    "  --only LIST        some of sim,fresh,trig,draw,startup,memory,window, comma-separated (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
@@ -41,7 +42,7 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim", "trig", "draw", "startup", "memory", "window"};
+    std::set<std::string> sections = {"sim", "fresh", "trig", "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
 };
@@ -96,6 +97,11 @@ struct WorkDir {
     }
 };
 
+std::string SelfPath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
 struct Summary {
     std::vector<std::string> rows;
     void Add(const char* figure, const char* target, const std::string& measured, bool met) {
@@ -121,6 +127,8 @@ void PrintSimRow(const Scenario& s, const SimFigures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A child started by the fresh-process figure, run before anything else touches memory.
+    if (argc == 3 && std::string(argv[1]) == "--fresh-child") return FreshChild(argv[2]);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(USAGE, stderr);
@@ -160,13 +168,33 @@ int main(int argc, char** argv) {
         }
         std::printf("heaviest field: %s pass %lld, %zu bullets\n", heaviest.name.c_str(),
                     static_cast<long long>(heaviest_pass), most_bullets);
-        summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 20000", Format("%.0f", heaviest_rate),
-                    heaviest_rate >= 20000);
+        summary.Add(("headless passes/s, " + heaviest.name).c_str(), ">= 150000", Format("%.0f", heaviest_rate),
+                    heaviest_rate >= 150000);
+        SkipFigures skip = MeasureDrawingSkip(heaviest, options.runs);
+        std::printf("%s with unseen drawing skipped %.0f passes/s, every draw call made %.0f: %.2fx\n",
+                    heaviest.name.c_str(), skip.skipped_per_second, skip.drawn_per_second, skip.ratio);
+        summary.Add("headless passes/s, drawing skipped / drawn", ">= 2.0x", Format("%.2fx", skip.ratio),
+                    skip.ratio >= 2.0);
         summary.Add("slowest headless pass, any scenario", "-", Format("%.0f us", slowest_pass_us), true);
     }
 
+    if (wanted("fresh")) {
+        std::printf("\n1b. Fresh process: the heaviest pass of %s in a new process against its steady time\n",
+                    heaviest.name.c_str());
+        FreshFigures f = MeasureFreshFrame(SelfPath(), heaviest, options.runs);
+        if (!f.ok) {
+            std::printf("the child processes failed\n");
+        } else {
+            std::printf("pass %lld: fresh %.0f us, steady %.0f us: %.2fx; page faults over all passes %.0f fresh, "
+                        "%.0f steady\n",
+                        static_cast<long long>(f.pass), f.fresh_us, f.steady_us, f.ratio, f.fresh_faults,
+                        f.steady_faults);
+            summary.Add("heaviest pass, fresh process / steady", "<= 1.5x", Format("%.2fx", f.ratio), f.ratio <= 1.5);
+        }
+    }
+
     if (wanted("trig")) {
-        std::printf("\n1b. The game's trigonometry against the C library's, ns a call (sin and cos of angles within "
+        std::printf("\n1c. The game's trigonometry against the C library's, ns a call (sin and cos of angles within "
                     "±67.4, atan2 of field-sized offsets)\n%-8s %9s %9s\n", "function", "game", "C library");
         const TrigFigures f = MeasureTrig(options.runs);
         for (const TrigRow& row : f.rows) {
@@ -178,15 +206,22 @@ int main(int argc, char** argv) {
 
     GameProcess game{options.game, work.path.string()};
     if (wanted("startup")) {
-        std::printf("\n3. Start-up: process created to the first menu frame presented (window, sounds loaded)\n");
-        StartupFigures f = MeasureStartup(game, options.runs);
+#ifdef VANDREL_BENCH_SDL
+        std::printf("\n3. Start-up: process created to the first menu frame presented, against a program that only "
+                    "opens a window and presents once\n");
+        StartupFigures f = MeasureStartup(game, VANDREL_STARTUP_FLOOR, VANDREL_PRESENT_PROBE, options.runs);
         if (!f.ok) {
             std::printf("the game did not start: %s\n", f.errors.c_str());
         } else {
-            std::printf("%.1f ms%s\n", f.ms, f.sounds_loaded ? "" : " (sounds NOT loaded)");
+            std::printf("game %.1f ms, floor %.1f ms: %.2fx%s\n", f.ms, f.floor_ms, f.ratio,
+                        f.sounds_loaded ? "; sounds loaded after it" : " (sounds NOT loaded)");
             if (!f.sounds_loaded) std::printf("%s", f.errors.c_str());
-            summary.Add("first menu frame after start", "<= 300 ms", Format("%.0f ms", f.ms), f.ok && f.ms <= 300);
+            summary.Add("first menu frame after start", "<= 300 ms", Format("%.0f ms", f.ms), f.ms <= 300);
+            summary.Add("first menu frame, game / SDL floor", "<= 1.05x", Format("%.2fx", f.ratio), f.ratio <= 1.05);
         }
+#else
+        std::printf("\nthis build has no SDL: start-up skipped\n");
+#endif
     }
     if (wanted("memory")) {
         std::printf("\n4. Peak resident memory (VmHWM, from wait4) of the real game over all of %s\n",
@@ -230,8 +265,13 @@ int main(int argc, char** argv) {
                             f.pass_at_peak_us);
                 std::printf("frozen field: draw calls %.0f us, present %.0f us, both p99 %.0f us\n", f.draw_us,
                             f.present_us, f.draw_present_p99_us);
+                std::printf("the copy into the texture a frame drawn apart would need: %.0f us; the frame drawn "
+                            "into the texture / with that copy: %.2fx\n",
+                            f.copy_us, f.texture_vs_copy);
                 summary.Add("heaviest frame: update + draw + present", "<= 2 ms", Format("%.2f ms", f.pass_max_us / 1e3),
                             f.pass_max_us <= 2000);
+                summary.Add("frame drawn into the texture / with a copy", "< 1.0x", Format("%.2fx", f.texture_vs_copy),
+                            f.texture_vs_copy < 1.0);
             }
             if (wanted("window")) {
                 std::printf("\n5./6. Real time in the window: %lld frames of %s around pass %lld\n",

@@ -28,10 +28,15 @@ public:
     bool Init() override { return true; }
     void Shutdown() override {}
     int ProcessMessage() override;
+    bool WantsDrawing() const override { return draw_unseen_ || canvas_->WantsDrawing(); }
+    // Draw calls even into a headless canvas that keeps nothing: the cost of every frame drawn,
+    // the baseline that skipping unseen drawing is measured against.
+    void DrawUnseen(bool on) { draw_unseen_ = on; }
 
 private:
     // Sound stays here: no run plays music, and none should wait on an audio device.
     HeadlessPlatform headless_;
+    bool draw_unseen_ = false;
     BenchClock::time_point pass_start_;
 };
 

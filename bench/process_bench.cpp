@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 // The environment of the game: the bench's own, with SDL's dummy audio driver unless one is set,
 // so that the sounds load on a machine without an audio device too.
-std::vector<std::string> GameEnvironment() {
-    std::vector<std::string> env;
+std::vector<std::string> GameEnvironment(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env = extra;
     bool audio_chosen = false;
     for (char** e = environ; *e != nullptr; ++e) {
         env.emplace_back(*e);
@@ -59,10 +59,11 @@ struct Child {
 
 // Starts the game in game.workdir with stderr into a file there; everything prepared before the
 // fork, since the child of a threaded process may only make async-signal-safe calls.
-Child Spawn(const GameProcess& game, std::vector<std::string> args, const std::string& stderr_path) {
+Child Spawn(const GameProcess& game, std::vector<std::string> args, const std::string& stderr_path,
+            const std::vector<std::string>& extra_env = {}) {
     args.insert(args.begin(), game.binary);
     std::vector<char*> argv = Pointers(args);
-    std::vector<std::string> env_strings = GameEnvironment();
+    std::vector<std::string> env_strings = GameEnvironment(extra_env);
     std::vector<char*> envp = Pointers(env_strings);
     int out[2];
     if (pipe(out) != 0) return {};
@@ -114,28 +115,44 @@ ProcessRun RunScenarioProcess(const GameProcess& game, const Scenario& scenario,
     return Finish(child, start, stderr_path);
 }
 
-StartupFigures MeasureStartup(const GameProcess& game, int runs) {
+StartupFigures MeasureStartup(const GameProcess& game, const std::string& floor_program, const std::string& probe,
+                              int runs) {
     std::string keys = WriteFile(game.workdir, "startup.keys", "0\n");
     std::string stderr_path = game.workdir + "/startup.err";
+    const GameProcess floor{floor_program, game.workdir};
     StartupFigures figures;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    // Milliseconds until the probe's byte, or -1; the run's stderr and exit status in `run`.
+    auto time_to_present = [&](const GameProcess& program, const std::vector<std::string>& args, int presents,
+                               ProcessRun& run) {
         Clock::time_point start = Clock::now();
-        Child child = Spawn(game, {"--input", keys, "--frames", "1", "--trace", "-", "--dump", "0"}, stderr_path);
-        if (child.pid < 0) return figures;
-        char first;
-        bool arrived = read(child.stdout_fd, &first, 1) == 1;
+        Child child = Spawn(program, args, stderr_path,
+                            {"LD_PRELOAD=" + probe, "VANDREL_PROBE_PRESENTS=" + std::to_string(presents)});
+        if (child.pid < 0) return -1.0;
+        char mark;
+        bool arrived = read(child.stdout_fd, &mark, 1) == 1;
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ProcessRun run = Finish(child, start, stderr_path);
-        if (!arrived || !run.ok) {
-            figures.errors = run.errors;
+        run = Finish(child, start, stderr_path);
+        return arrived && run.ok ? ms : -1.0;
+    };
+    std::vector<double> game_ms, floor_ms, ratios;
+    for (int i = 0; i < runs; ++i) {
+        ProcessRun run;
+        double g = time_to_present(game, {"--input", keys, "--frames", "1"}, 2, run);
+        figures.sounds_loaded = run.errors.find("sound") == std::string::npos;
+        if (g < 0 || !figures.sounds_loaded) figures.errors = run.errors;
+        if (g < 0) return figures;
+        double f = time_to_present(floor, {}, 1, run);
+        if (f < 0) {
+            figures.errors = "the floor program failed: " + run.errors;
             return figures;
         }
-        times.push_back(ms);
-        figures.sounds_loaded = run.errors.find("sound") == std::string::npos;
-        if (!figures.sounds_loaded) figures.errors = run.errors;
+        game_ms.push_back(g);
+        floor_ms.push_back(f);
+        ratios.push_back(g / f);
     }
     figures.ok = true;
-    figures.ms = Median(times);
+    figures.ms = Median(game_ms);
+    figures.floor_ms = Median(floor_ms);
+    figures.ratio = Median(ratios);
     return figures;
 }

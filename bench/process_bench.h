@@ -25,11 +25,16 @@ ProcessRun RunScenarioProcess(const GameProcess& game, const Scenario& scenario,
 
 struct StartupFigures {
     bool ok = false;
-    double ms = 0;             // median over the runs
+    double ms = 0;             // the game: median over the runs
+    double floor_ms = 0;       // the floor program: median over the runs
+    double ratio = 0;          // median over the runs of game / floor, each pair run one after the other
     bool sounds_loaded = false;
     std::string errors;        // stderr of the last run when something failed
 };
 
-// From just before the game process is created until the first menu frame has been presented and
-// its frame wait is over (the pass hook of pass 0, seen as the trace line that --dump 0 flushes).
-StartupFigures MeasureStartup(const GameProcess& game, int runs);
+// From just before the process is created until its first menu frame has been presented (the game's
+// second present, after "Now Loading..."), against the same for the floor program's one present:
+// SDL_RenderPresent is watched by a preloaded probe, so no frame wait is counted. Sounds load after
+// that frame; whether they loaded is read from the game's stderr at its end.
+StartupFigures MeasureStartup(const GameProcess& game, const std::string& floor_program, const std::string& probe,
+                              int runs);

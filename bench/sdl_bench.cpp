@@ -50,6 +50,25 @@ void DrawFrame() {
     }
 }
 
+// Median time to upload one whole frame from a buffer into a streaming texture of the window's format.
+double MedianCopyTime(Platform& window) {
+    auto* backend = dynamic_cast<SdlBackend*>(&window);
+    SDL_Renderer* renderer = backend != nullptr ? backend->Window().Renderer() : nullptr;
+    if (renderer == nullptr) return 0;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(backend->Window().Window()),
+                                             SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (texture == nullptr) return 0;
+    std::vector<uint32_t> frame(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0xFF202020);
+    std::vector<double> seconds;
+    for (int i = 0; i < FROZEN_REPEATS; ++i) {
+        BenchClock::time_point start = BenchClock::now();
+        SDL_UpdateTexture(texture, nullptr, frame.data(), SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
+        seconds.push_back(Seconds(start, BenchClock::now()));
+    }
+    SDL_DestroyTexture(texture);
+    return Median(seconds);
+}
+
 // One run: the pass times of the passes drawn in the window (warm-up left out) into pass_seconds,
 // then the frozen field's figures.
 DrawFigures DrawOnce(const Scenario& scenario, int64_t pass, Platform& window, std::vector<double>& pass_seconds) {
@@ -80,6 +99,9 @@ DrawFigures DrawOnce(const Scenario& scenario, int64_t pass, Platform& window, s
     figures.draw_us = Median(draw) * 1e6;
     figures.present_us = Median(present) * 1e6;
     figures.draw_present_p99_us = Percentile(both, 99) * 1e6;
+    figures.copy_us = MedianCopyTime(window) * 1e6;
+    figures.texture_vs_copy = (figures.draw_us + figures.present_us) /
+                              (figures.draw_us + figures.present_us + figures.copy_us);
     return figures;
 }
 
@@ -168,6 +190,8 @@ DrawFigures MeasureDrawing(const Scenario& scenario, int64_t pass, Platform& win
     figures.draw_us = median(&DrawFigures::draw_us);
     figures.present_us = median(&DrawFigures::present_us);
     figures.draw_present_p99_us = median(&DrawFigures::draw_present_p99_us);
+    figures.copy_us = median(&DrawFigures::copy_us);
+    figures.texture_vs_copy = median(&DrawFigures::texture_vs_copy);
     return figures;
 }
 

@@ -25,6 +25,11 @@ struct DrawFigures {
     double draw_us = 0;        // median time of the frame's draw calls
     double present_us = 0;     // median time of Present
     double draw_present_p99_us = 0;
+    // The copy a frame drawn into a buffer of its own needs before it is shown: one full frame
+    // uploaded into a streaming texture like the window's, median time; and the frame (draw calls
+    // and present) without that copy against with it, as the window drew before the texture was lent.
+    double copy_us = 0;
+    double texture_vs_copy = 0;
 };
 
 // Each figure is the median over the runs.

@@ -17,8 +17,9 @@ void Track(Peak& peak, size_t count, int64_t pass) {
     if (count > peak.count) peak = {count, pass};
 }
 
-std::vector<double> RunOnce(const Scenario& scenario, SimFigures& figures) {
+std::vector<double> RunOnce(const Scenario& scenario, SimFigures& figures, bool draw_unseen = false) {
     BenchPlatform platform(ScenarioKeys(scenario), scenario.passes);
+    platform.DrawUnseen(draw_unseen);
     std::vector<double> seconds;
     seconds.reserve(static_cast<size_t>(scenario.passes));
     figures.enemies = figures.subs = figures.bullets = {};
@@ -30,6 +31,12 @@ std::vector<double> RunOnce(const Scenario& scenario, SimFigures& figures) {
     });
     return seconds;
 }
+
+double Rate(const std::vector<double>& seconds) {
+    double total = 0;
+    for (double s : seconds) total += s;
+    return total > 0 ? static_cast<double>(seconds.size()) / total : 0;
+}
 }  // namespace
 
 SimFigures MeasureSimulation(const Scenario& scenario, int runs) {
@@ -38,9 +45,7 @@ SimFigures MeasureSimulation(const Scenario& scenario, int runs) {
     std::vector<double> rates, means;
     for (int i = 0; i < runs; ++i) {
         series.push_back(RunOnce(scenario, figures));
-        double total = 0;
-        for (double s : series.back()) total += s;
-        rates.push_back(total > 0 ? static_cast<double>(series.back().size()) / total : 0);
+        rates.push_back(Rate(series.back()));
         means.push_back(Mean(series.back()) * 1e6);
     }
     std::vector<double> per_pass = MedianSeries(series);
@@ -53,4 +58,15 @@ SimFigures MeasureSimulation(const Scenario& scenario, int runs) {
         figures.max_pass = slowest - per_pass.begin();
     }
     return figures;
+}
+
+SkipFigures MeasureDrawingSkip(const Scenario& scenario, int runs) {
+    SimFigures ignored;
+    std::vector<double> skipped, drawn, ratios;
+    for (int i = 0; i < runs; ++i) {
+        skipped.push_back(Rate(RunOnce(scenario, ignored)));
+        drawn.push_back(Rate(RunOnce(scenario, ignored, true)));
+        ratios.push_back(drawn.back() > 0 ? skipped.back() / drawn.back() : 0);
+    }
+    return {Median(skipped), Median(drawn), Median(ratios)};
 }

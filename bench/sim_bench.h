@@ -21,3 +21,13 @@ struct SimFigures {
 };
 
 SimFigures MeasureSimulation(const Scenario& scenario, int runs);
+
+// The headless pass rate with unseen drawing skipped, as the game runs headless, against the same
+// runs with every draw call made; the two kinds of run alternate.
+struct SkipFigures {
+    double skipped_per_second = 0;  // medians of the runs
+    double drawn_per_second = 0;
+    double ratio = 0;               // median of the runs' skipped / drawn
+};
+
+SkipFigures MeasureDrawingSkip(const Scenario& scenario, int runs);

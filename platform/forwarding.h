@@ -20,6 +20,7 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override { canvas_->DrawLine(x1, y1, x2, y2, color); }
     void DrawText(int x, int y, uint32_t color, const char* text) override { canvas_->DrawText(x, y, color, text); }
     void Present() override { canvas_->Present(); }
+    bool WantsDrawing() const override { return canvas_->WantsDrawing(); }
     int LoadSound(const char* path, int buffers) override { return speaker_->LoadSound(path, buffers); }
     void PlaySound(int handle) override { speaker_->PlaySound(handle); }
     void StopSound(int handle) override { speaker_->StopSound(handle); }

@@ -23,17 +23,32 @@ void ClipSteps(int64_t start, int dir, int64_t steps, int64_t size, int64_t& fir
 
 }  // namespace
 
-Framebuffer::Framebuffer() : pixels_(kWidth * kHeight, kOpaque) {}
+Framebuffer::Framebuffer() : own_(kWidth * kHeight, kOpaque), pixels_(own_.data()) {}
 
-void Framebuffer::Clear() { std::fill(pixels_.begin(), pixels_.end(), kOpaque); }
-
-void Framebuffer::FillSpan(int x1, int x2, int y, uint32_t pixel) {
-    std::fill_n(pixels_.data() + y * kWidth + x1, x2 - x1, pixel);
+void Framebuffer::Target(uint32_t* pixels, int stride) {
+    if (pixels == nullptr) {
+        own_.assign(kWidth * kHeight, kOpaque);
+        pixels_ = own_.data();
+        stride_ = kWidth;
+        return;
+    }
+    // Borrowed memory replaces the buffer's own, which would only take up room.
+    std::vector<uint32_t>().swap(own_);
+    pixels_ = pixels;
+    stride_ = stride;
 }
 
+void Framebuffer::Clear() {
+    for (int y = 0; y < kHeight; ++y) {
+        FillSpan(0, kWidth, y, kOpaque);
+    }
+}
+
+void Framebuffer::FillSpan(int x1, int x2, int y, uint32_t pixel) { std::fill_n(Row(y) + x1, x2 - x1, pixel); }
+
 void Framebuffer::FillColumn(int x, int y1, int y2, uint32_t pixel) {
-    uint32_t* p = pixels_.data() + y1 * kWidth + x;
-    for (int y = y1; y < y2; ++y, p += kWidth) {
+    uint32_t* p = Row(y1) + x;
+    for (int y = y1; y < y2; ++y, p += stride_) {
         *p = pixel;
     }
 }
@@ -120,7 +135,7 @@ void Framebuffer::DrawLine(int x1, int y1, int x2, int y2, uint32_t color) {
         const int64_t x = x_major ? x1 + sx * i : x1 + sx * offset;
         const int64_t y = x_major ? y1 + sy * offset : y1 + sy * i;
         if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
-            pixels_[y * kWidth + x] = pixel;
+            Row(static_cast<int>(y))[x] = pixel;
         }
     }
 }
@@ -145,7 +160,7 @@ void Framebuffer::BlendMask(int x, int y, const uint8_t* mask, int mask_width, i
     const uint32_t sb = color & 0xFF;
     for (int row = row1; row < row2; ++row) {
         const uint8_t* m = mask + row * mask_width;
-        uint32_t* line = pixels_.data() + (y + row) * kWidth;
+        uint32_t* line = Row(y + row);
         for (int col = col1; col < col2; ++col) {
             const uint32_t a = m[col];
             if (a == 0) {

@@ -1,18 +1,26 @@
 // The 800 x 600 software back buffer and its rasterizer: boxes, lines and alpha-mask blits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/platform.h"
 
 // Pixels are 0xAARRGGBB with alpha always 0xFF, so the buffer uploads as ARGB8888 unchanged.
+// It draws into memory of its own or into memory lent to it, such as a locked texture.
 class Framebuffer {
 public:
     static constexpr int kWidth = SCREEN_WIDTH;
     static constexpr int kHeight = SCREEN_HEIGHT;
 
     Framebuffer();
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+
+    // Draws from now on into kHeight rows of kWidth pixels, the rows `stride` pixels apart, which
+    // the caller keeps valid; what they hold is kept. Null goes back to memory of its own, cleared.
+    void Target(uint32_t* pixels, int stride);
 
     void Clear();
     // Covers x1 <= x < x2, y1 <= y < y2, or only that area's 1-pixel border; clipped to the screen.
@@ -23,13 +31,19 @@ public:
     // whose top left pixel lands at (x, y); clipped.
     void BlendMask(int x, int y, const uint8_t* mask, int mask_width, int mask_height, uint32_t color);
 
-    const uint32_t* Pixels() const { return pixels_.data(); }
+    const uint32_t* Pixels() const { return pixels_; }
+    // Pixels from the start of one row to the start of the next.
+    int Stride() const { return stride_; }
     // The 0xRRGGBB colour at (x, y), which must lie on the screen.
-    uint32_t ColorAt(int x, int y) const { return pixels_[y * kWidth + x] & 0xFFFFFF; }
+    uint32_t ColorAt(int x, int y) const { return pixels_[y * stride_ + x] & 0xFFFFFF; }
 
 private:
     void FillSpan(int x1, int x2, int y, uint32_t pixel);
     void FillColumn(int x, int y1, int y2, uint32_t pixel);
 
-    std::vector<uint32_t> pixels_;
+    uint32_t* Row(int y) { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+
+    std::vector<uint32_t> own_;
+    uint32_t* pixels_ = nullptr;
+    int stride_ = kWidth;
 };

@@ -37,6 +37,8 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override;
     void DrawText(int x, int y, uint32_t color, const char* text) override;
     void Present() override;
+    // Only a recording run wants the draw calls; the others run faster without them.
+    bool WantsDrawing() const override { return recording_; }
     int LoadSound(const char* path, int buffers) override;
     void PlaySound(int handle) override;
     void StopSound(int handle) override;

@@ -55,6 +55,9 @@ public:
     virtual void DrawText(int x, int y, uint32_t color, const char* text) = 0;
     // Shows the back buffer.
     virtual void Present() = 0;
+    // False when nothing drawn is seen or recorded. The game then leaves its draw calls out, but
+    // never what drawing changes in the game: the particles' colour draws, the grid's scroll.
+    virtual bool WantsDrawing() const = 0;
 
     // Sound: a handle (>= 0) per loaded file, or -1 when it cannot be loaded.
     // Each play uses the handle's next buffer in turn, restarting it if it still sounds.

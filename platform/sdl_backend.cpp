@@ -32,6 +32,9 @@ bool SdlBackend::Init() {
     Shutdown();
     const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
     const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
+    // Desktops find the window's desktop entry and icon by its class; a value set outside stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", VANDREL_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VANDREL_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -50,11 +53,12 @@ bool SdlBackend::Init() {
     quit_ = false;
     minimized_ = false;
     focused_ = true;
+    window_.LendTexture(screen_);
     screen_.Clear();
     font_.Load();
-    // Controllers and sound are extras: the game runs on without them.
+    // Controllers and sound are extras: the game runs on without them. The audio device opens with
+    // the first sound loaded, after the first picture.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    sound_.Open();
     return true;
 }
 
@@ -63,6 +67,7 @@ void SdlBackend::Shutdown() {
         return;
     }
     sound_.Close();
+    sound_tried_ = false;
     input_.Close();
     font_.Unload();
     window_.Close();
@@ -176,7 +181,13 @@ void SdlBackend::DrawText(int x, int y, uint32_t color, const char* text) { font
 
 void SdlBackend::Present() { window_.Present(screen_); }
 
-int SdlBackend::LoadSound(const char* path, int buffers) { return sound_.Load(path, buffers); }
+int SdlBackend::LoadSound(const char* path, int buffers) {
+    if (!sound_tried_) {
+        sound_tried_ = true;
+        sound_.Open();
+    }
+    return sound_.Load(path, buffers);
+}
 
 void SdlBackend::PlaySound(int handle) { sound_.Play(handle); }
 

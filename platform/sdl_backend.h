@@ -27,6 +27,7 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override;
     void DrawText(int x, int y, uint32_t color, const char* text) override;
     void Present() override;
+    bool WantsDrawing() const override { return true; }
     int LoadSound(const char* path, int buffers) override;
     void PlaySound(int handle) override;
     void StopSound(int handle) override;
@@ -56,6 +57,7 @@ private:
     bool quit_ = false;
     bool minimized_ = false;
     bool focused_ = true;
+    bool sound_tried_ = false;  // the audio device is opened once, by the first LoadSound
     Framebuffer screen_;
     SdlWindow window_;
     GlyphFont font_;

@@ -47,11 +47,14 @@ bool MakeFolder(const std::string& folder) {
 
 bool WritePng(const Framebuffer& picture, const std::string& path) {
     std::vector<png_byte> rgb(static_cast<size_t>(Framebuffer::kWidth) * Framebuffer::kHeight * 3);
-    const uint32_t* pixels = picture.Pixels();
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
-        rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+    png_byte* out = rgb.data();
+    for (int y = 0; y < Framebuffer::kHeight; ++y) {
+        for (int x = 0; x < Framebuffer::kWidth; ++x, out += 3) {
+            const uint32_t color = picture.ColorAt(x, y);
+            out[0] = static_cast<png_byte>(color >> 16);
+            out[1] = static_cast<png_byte>(color >> 8);
+            out[2] = static_cast<png_byte>(color);
+        }
     }
     std::vector<png_bytep> rows(Framebuffer::kHeight);
     for (int y = 0; y < Framebuffer::kHeight; ++y) rows[y] = &rgb[static_cast<size_t>(y) * Framebuffer::kWidth * 3];

@@ -114,6 +114,11 @@ bool SdlWindow::Open(const char* title) {
 }
 
 void SdlWindow::Close() {
+    if (borrower_ != nullptr) {
+        SDL_UnlockTexture(texture_);
+        borrower_->Target(nullptr, 0);
+        borrower_ = nullptr;
+    }
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
@@ -129,11 +134,32 @@ void SdlWindow::Close() {
     id_ = 0;
 }
 
-void SdlWindow::Present(const Framebuffer& picture) {
+void SdlWindow::LendTexture(Framebuffer& picture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture_ != nullptr && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        if (pitch % sizeof(uint32_t) == 0) {
+            picture.Target(static_cast<uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t)));
+            borrower_ = &picture;
+            return;
+        }
+        SDL_UnlockTexture(texture_);
+    }
+    picture.Target(nullptr, 0);
+}
+
+void SdlWindow::Present(Framebuffer& picture) {
     if (texture_ == nullptr) {
         return;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.Pixels(), Framebuffer::kWidth * sizeof(uint32_t));
+    // A locked texture must be unlocked before it is drawn; the software renderer's lock hands out
+    // the texture's own pixels, so unlocking copies nothing.
+    if (borrower_ != nullptr) {
+        SDL_UnlockTexture(texture_);
+        borrower_ = nullptr;
+    } else {
+        SDL_UpdateTexture(texture_, nullptr, picture.Pixels(), picture.Stride() * static_cast<int>(sizeof(uint32_t)));
+    }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -147,6 +173,7 @@ void SdlWindow::Present(const Framebuffer& picture) {
     }
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+    LendTexture(picture);
 }
 
 void SdlWindow::ToggleFullscreen() { SetFullscreen(!Fullscreen()); }

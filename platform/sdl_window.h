@@ -1,4 +1,4 @@
-// The window, its renderer and the one streaming texture that shows the software back buffer.
+// The window, its renderer and the one streaming texture that the software back buffer is drawn into.
 #pragma once
 
 #include <SDL.h>
@@ -15,8 +15,13 @@ public:
     bool Open(const char* title);
     void Close();
 
-    // Uploads the picture and shows it letterboxed, scaled with nearest-neighbour sampling.
-    void Present(const Framebuffer& picture);
+    // Lends the texture's memory to the picture, which then draws straight into it: no copy of
+    // the frame before it is shown. Without a texture that can be locked, the picture keeps its
+    // own memory and Present uploads it. Close gives the picture its own memory back.
+    void LendTexture(Framebuffer& picture);
+    // Shows the picture letterboxed, scaled with nearest-neighbour sampling, and lends the texture
+    // to it again for the next frame.
+    void Present(Framebuffer& picture);
     // Between a window and fullscreen at the desktop's resolution.
     void ToggleFullscreen();
     void SetFullscreen(bool on);
@@ -34,6 +39,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    Framebuffer* borrower_ = nullptr;  // the picture drawing into the locked texture
     uint32_t id_ = 0;
     bool fill_ = false;
 };

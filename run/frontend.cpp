@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* CONTROLLER_DB = "gamecontrollerdb.txt";
-constexpr const char* SCREENSHOT_FOLDER = "screenshots";
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr int BUTTON_A = 0, BUTTON_B = 1;
 constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13, BUTTON_DPAD_RIGHT = 14;
@@ -32,8 +31,13 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-Frontend::Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen)
-    : ForwardingPlatform(*inner), inner_(std::move(inner)), settings_path_(std::move(settings_path)), fullscreen_override_(fullscreen) {}
+Frontend::Frontend(std::unique_ptr<Platform> inner, std::string settings_path, std::string screenshot_folder,
+                   int fullscreen)
+    : ForwardingPlatform(*inner),
+      inner_(std::move(inner)),
+      settings_path_(std::move(settings_path)),
+      screenshot_folder_(std::move(screenshot_folder)),
+      fullscreen_override_(fullscreen) {}
 
 bool Frontend::Init() {
     if (!inner_->Init()) return false;
@@ -41,7 +45,7 @@ bool Frontend::Init() {
     settings_ = LoadSettings(settings_path_);
     if (device_ != nullptr) {
         device_->LoadControllerMappings(FolderOf(settings_path_) + CONTROLLER_DB);
-        device_->SetScreenshotFolder(FolderOf(settings_path_) + SCREENSHOT_FOLDER);
+        device_->SetScreenshotFolder(screenshot_folder_);
     }
     Settings start = settings_;
     if (fullscreen_override_ >= 0) start.fullscreen = fullscreen_override_ == 1;

@@ -17,7 +17,9 @@
 class Frontend : public ForwardingPlatform {
 public:
     // fullscreen: 1 or 0 to override the settings file for this run, -1 to follow it.
-    Frontend(std::unique_ptr<Platform> inner, std::string settings_path, int fullscreen);
+    // gamecontrollerdb.txt is read beside the settings file; F12 saves into screenshot_folder.
+    Frontend(std::unique_ptr<Platform> inner, std::string settings_path, std::string screenshot_folder,
+             int fullscreen);
 
     // Opens the backend, then loads settings.ini and gamecontrollerdb.txt and applies them.
     bool Init() override;
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<Platform> inner_;
     Device* device_ = nullptr;
     std::string settings_path_;
+    std::string screenshot_folder_;
     int fullscreen_override_;
     Settings settings_;
 

@@ -8,6 +8,7 @@
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
     "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
+    "               [--data-dir DIR] [--version]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -18,7 +19,10 @@ const char* const USAGE =
     "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
     "  --list-stages   print each stage's number, length in passes and name, then end\n"
     "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
-    "  --windowed      start in a window for this run\n";
+    "  --windowed      start in a window for this run\n"
+    "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
+    "                  (as VANDREL_DATA_DIR does)\n"
+    "  --version       print the version and end\n";
 
 namespace {
 enum class Takes { NOTHING, NUMBER, FILE_NAME };
@@ -33,7 +37,7 @@ struct Flag {
 };
 
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
-constexpr int FLAG_COUNT = 13;
+constexpr int FLAG_COUNT = 15;
 const Flag FLAGS[] = {
     {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
     {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
@@ -53,6 +57,8 @@ const Flag FLAGS[] = {
     {"--input", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.input = f; }},
     {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; }},
     {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
+    {"--data-dir", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.data_dir = f; }},
+    {"--version", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.version = true; }},
 };
 static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
 

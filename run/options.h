@@ -1,4 +1,4 @@
-// The command line: the game takes no options; the runner's are for tests, replays and traces.
+// The command line: where the player's files go, and the runner's options for tests, replays and traces.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,10 @@ struct Options {
     std::string replay;      // replay to play back
     bool has_take_over = false;
     int64_t take_over = 0;   // pass of the replay after which the player takes the controls
+    std::string data_dir;    // folder for every per-user file, "" when not given
     int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;
+    bool version = false;
     bool list_stages = false;  // print the stage table and end
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/text_file.h"
 #include "run/key_script.h"
+#include "run/places.h"
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
@@ -55,11 +56,7 @@ std::string FreeName(const std::string& folder, int64_t stamp, const RunInfo& in
 }
 }  // namespace
 
-std::string ReplayFolder(bool headless) {
-    const char* data = std::getenv("VANDREL_DATA_DIR");
-    if (data != nullptr && *data != '\0') return std::string(data) + "/replays";
-    return headless ? "" : "replays";
-}
+std::string ReplayFolder(const std::string& user_data) { return InFolder(user_data, "replays"); }
 
 void RunKeeper::StartPractice(int64_t pass, const std::string& source, int64_t source_pass) {
     Start(pass);

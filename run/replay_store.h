@@ -11,9 +11,8 @@
 constexpr int DEFAULT_REPLAYS_KEPT = 100;
 extern const char* const REPLAY_EXTENSION;  // ".vreplay"
 
-// $VANDREL_DATA_DIR/replays when that is set; otherwise "replays" beside savedata.dat for the
-// window and "" (keep nothing) for headless runs.
-std::string ReplayFolder(bool headless);
+// "replays" in the folder of the player's files ("" meaning the working directory).
+std::string ReplayFolder(const std::string& user_data);
 
 // Watches the session pass by pass and writes each run when it ends: from the pass after the one
 // that left the menu for a stage, to the pass that came back to the menu or the session's last.

@@ -48,6 +48,8 @@ public:
         if (overlay) overlay();
         inner_.Present();
     }
+    // Silent passes skip the game's draw calls altogether, which makes seeking cheaper.
+    bool WantsDrawing() const override { return !silent && inner_.WantsDrawing(); }
     int LoadSound(const char* path, int buffers) override { return inner_.LoadSound(path, buffers); }
     void PlaySound(int handle) override {
         if (!silent) inner_.PlaySound(handle);

@@ -41,6 +41,9 @@ void ResetGameGlobals() {
     std::memset(key_now, 0, sizeof key_now);
     for (int& value : high_scores) value = 0;
     for (int& handle : sound_handles) handle = 0;
+    sounds_loaded = false;
     SetHighScoreSaving(true);
+    SetHighScoreFile(HIGH_SCORE_FILE);
+    SetDataFolder("");
     ClearSeedOverride();
 }

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,12 +21,14 @@
 #include "run/snapshot.h"
 #include "run/key_script.h"
 #include "run/options.h"
+#include "run/places.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
 #include "shell/random.h"
+#include "shell/sound.h"
 #include "run/settings.h"
 
 namespace {
@@ -33,6 +36,7 @@ constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_WINDOW = -1;
 constexpr int EXIT_DESYNC = 1;
+const char* const SCREENSHOT_FOLDER = "screenshots";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vandrel: %s\n", message.c_str());
@@ -227,6 +231,36 @@ void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform&
 }
 }  // namespace
 
+namespace {
+// Points the game at its data and the player's files, by the rule in places.h.
+bool FindAndUsePlaces(const Options& options, Places& places, std::string& error) {
+    if (!FindPlaces(ExecutablePath(), options.data_dir, std::getenv, AccountHome(), places, error)) return false;
+    SetDataFolder(places.data);
+    SetHighScoreFile(InFolder(places.user_data, HIGH_SCORE_FILE));
+    return true;
+}
+
+// Where every run is kept, "" for nowhere: headless runs keep theirs only in a data folder named
+// on the command line or in the environment, so tests and bots leave no files behind.
+std::string KeptRunsFolder(const Places& places, const Options& options) {
+    const char* named = std::getenv("VANDREL_DATA_DIR");
+    const bool data_dir_named = !options.data_dir.empty() || (named != nullptr && *named != '\0');
+    return options.headless && !data_dir_named ? "" : ReplayFolder(places.user_data);
+}
+
+// A run that records keeps scores and a replay; the window keeps settings and screenshots even
+// while it plays a replay back. A headless playback writes nothing, so it makes no folder.
+void MakeFolders(const Places& places, const Options& options, bool playback) {
+    std::string error;
+    if ((!playback || !options.headless) && !MakePrivateFolder(places.user_data, error)) {
+        std::fprintf(stderr, "vandrel: %s; scores, replays and screenshots cannot be kept\n", error.c_str());
+    }
+    if (!options.headless && !MakePrivateFolder(places.config, error)) {
+        std::fprintf(stderr, "vandrel: %s; settings cannot be kept\n", error.c_str());
+    }
+}
+}  // namespace
+
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory) {
     Options options;
     std::string error;
@@ -242,6 +276,12 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         ListStages();
         return 0;
     }
+    if (options.version) {
+        std::puts("vandrel " VANDREL_VERSION);
+        return 0;
+    }
+    Places places;
+    if (!FindAndUsePlaces(options, places, error)) return Fail(error);
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
@@ -251,7 +291,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
         options.headless ? std::unique_ptr<Platform>(std::make_unique<HeadlessPlatform>())
-                         : std::make_unique<Frontend>(window_factory(), SettingsPath(), options.fullscreen);
+                         : std::make_unique<Frontend>(window_factory(), InFolder(places.config, SettingsPath()),
+                                                      InFolder(places.user_data, SCREENSHOT_FOLDER),
+                                                      options.fullscreen);
     // The replay screens read their own keys from the window itself.
     Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
     Platform& screens = frontend == nullptr ? *backend : frontend->window();
@@ -262,8 +304,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     const bool playback = inputs.playback;
     const bool viewing = inputs.viewing;
     const Replay& replay = inputs.replay;
+    MakeFolders(places, options, playback && !viewing);
     PrepareRun(options, inputs, run, recorder);
-    RunKeeper keeper(playback && !viewing ? "" : ReplayFolder(options.headless), DEFAULT_REPLAYS_KEPT);
+    RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), DEFAULT_REPLAYS_KEPT);
     ReplayChecker checker(replay.checks);
 
     // The browser opens between passes from the menu of a game played at the keyboard. After a
@@ -295,7 +338,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
-        TakeOver taken = BrowseReplays(screens, ReplayFolder(false));
+        TakeOver taken = BrowseReplays(screens, ReplayFolder(places.user_data));
         SetPlatform(&run);
         SetPassHook(hook);
         if (!taken.taken) return;
@@ -322,7 +365,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
 
     if (options.headless) PrintHighScores();
     const int64_t recorded = session_end >= 0 ? session_end : run.passes();
-    if (!playback && !WriteReplayFile(REPLAY_FILE, recorder.Text(LastSeed(), recorded), error)) {
+    if (!playback && !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), recorded), error)) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
     }
     run.Shutdown();

@@ -31,7 +31,8 @@ std::string FormatSettings(const Settings& settings);
 // named in problems.
 Settings ParseSettings(const std::string& text, std::vector<std::string>& problems);
 
-// Where settings.ini lives: beside savedata.dat.
+// The settings file's name; the runner places it in the settings folder (beside savedata.dat when
+// the game runs from its build folder).
 std::string SettingsPath();
 
 // Reads the file at path. A missing file gives the defaults quietly; problems are reported in

@@ -1,6 +1,7 @@
 // Start-up, the main loop and the frame of each state.
 #include "shell/game.h"
 
+#include "core/heap_reserve.h"
 #include "enemy/enemy.h"
 #include "enemy/stage_scripts.h"
 #include "enemy/stage_table.h"
@@ -27,6 +28,10 @@ int stage_frame;
 int score;
 
 namespace {
+// The heaviest field holds some 2,700 bullets of up to 144 bytes each; room for that three times
+// over, touched at start-up, spares the first burst of bullets its page faults.
+constexpr size_t OBJECT_MEMORY_BYTES = size_t(1) << 20;
+
 std::function<void(int64_t)> pass_hook;
 
 void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
@@ -124,13 +129,13 @@ void InitGame() {
     Plat().ClearScreen();
     DrawFormatText(600, 580, COLOR_WHITE, "Now Loading...");
     Plat().Present();
+    ReserveHeap(OBJECT_MEMORY_BYTES);
     player_x = 200;
     player_y = 500;
     shot_cooldown = 0;
     lives = PLAYER_START_LIVES;
     invincible_timer = 0;
     SeedRandom();
-    LoadSounds();
     LoadHighScores();
     ClearEnemiesAndFire();
     ClearShots();
@@ -142,6 +147,7 @@ void InitGame() {
 
 bool RunPass(int64_t pass) {
     RunFrame();
+    LoadSounds();  // once, after the first frame is on screen
     if (KeyDown(KEY_T)) {
         game_state = STATE_MENU;
         ClearEnemiesAndFire();

@@ -18,6 +18,7 @@ int high_scores[HIGH_SCORE_COUNT];
 const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
+std::string score_path = HIGH_SCORE_FILE;
 constexpr size_t MAX_FILE_BYTES = 1 << 20;
 bool saving_enabled = true;
 bool save_error_reported = false;
@@ -56,10 +57,10 @@ void LoadHighScores() {
     std::string text;
     bool too_large = false;
     // A file past the limit is read as far as the limit: the scores stand at its start.
-    if (!ReadFileText(HIGH_SCORE_FILE, MAX_FILE_BYTES, text, too_large)) {
+    if (!ReadFileText(score_path.c_str(), MAX_FILE_BYTES, text, too_large)) {
         int error = errno;
         if (error != ENOENT) {
-            std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", HIGH_SCORE_FILE,
+            std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", score_path.c_str(),
                          std::strerror(error));
         }
         return;
@@ -71,14 +72,14 @@ void LoadHighScores() {
         backup_pending = true;
         unreadable_text = text;
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s.bak\n",
-                     HIGH_SCORE_FILE, read, HIGH_SCORE_COUNT, HIGH_SCORE_FILE);
+                     score_path.c_str(), read, HIGH_SCORE_COUNT, score_path.c_str());
     }
 }
 
 void SaveHighScores() {
     if (!saving_enabled) return;
     if (backup_pending) {
-        std::string backup = std::string(HIGH_SCORE_FILE) + ".bak";
+        std::string backup = score_path + ".bak";
         if (!WriteFileAtomically(backup.c_str(), unreadable_text)) {
             ReportSaveError(backup.c_str());
             return;  // never overwrite the only copy of what the player had
@@ -92,7 +93,7 @@ void SaveHighScores() {
         std::snprintf(line, sizeof line, "%d\n", value);
         text += line;
     }
-    if (!WriteFileAtomically(HIGH_SCORE_FILE, text)) ReportSaveError(HIGH_SCORE_FILE);
+    if (!WriteFileAtomically(score_path, text)) ReportSaveError(score_path.c_str());
 }
 
 void TakeRecord(int stage, int score) {
@@ -104,3 +105,5 @@ void TakeRecord(int stage, int score) {
 }
 
 void SetHighScoreSaving(bool enabled) { saving_enabled = enabled; }
+
+void SetHighScoreFile(const std::string& path) { score_path = path; }

@@ -1,4 +1,4 @@
-// The best score of each stage, kept in savedata.dat in the working directory.
+// The best score of each stage, kept in savedata.dat (in the working directory unless told otherwise).
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ void SaveHighScores();
 void TakeRecord(int stage, int score);
 // Replays play without touching the file.
 void SetHighScoreSaving(bool enabled);
+// Where the scores are read and saved; HIGH_SCORE_FILE in the working directory until set.
+void SetHighScoreFile(const std::string& path);
 
 // Parses the file's text as scanf("%d") ten times would, without overflow: returns how many
 // values were read; values[i] is set for those only. complete is true when all ten were read.

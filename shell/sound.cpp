@@ -4,8 +4,13 @@
 #include "platform/platform.h"
 
 int sound_handles[SOUND_COUNT];
+bool sounds_loaded;
 
-// Relative to the working directory; the platform turns the separators into the local kind.
+namespace {
+std::string data_folder;
+}  // namespace
+
+// Relative to the data folder; the platform turns the separators into the local kind.
 const char* const sound_paths[SOUND_COUNT] = {
     "sound\\deformation.ogg",  // stages 0 and 5
     "sound\\hidari_sinri.ogg", // stages 1 and 6
@@ -18,12 +23,28 @@ const char* const sound_paths[SOUND_COUNT] = {
 };
 static_assert(sizeof sound_paths / sizeof sound_paths[0] == SOUND_COUNT);
 
+void SetDataFolder(const std::string& folder) { data_folder = folder; }
+
 void LoadSounds() {
-    for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = Plat().LoadSound(sound_paths[i], SOUND_BUFFERS);
+    if (sounds_loaded) return;
+    sounds_loaded = true;
+    for (int i = 0; i < SOUND_COUNT; ++i) {
+        std::string path = data_folder.empty() ? sound_paths[i] : data_folder + "/" + sound_paths[i];
+        sound_handles[i] = Plat().LoadSound(path.c_str(), SOUND_BUFFERS);
+    }
 }
 
-void PlayMusic(int stage) { Plat().PlaySound(sound_handles[stage % MUSIC_COUNT]); }
+void PlayMusic(int stage) {
+    LoadSounds();
+    Plat().PlaySound(sound_handles[stage % MUSIC_COUNT]);
+}
 
-void StopMusic(int stage) { Plat().StopSound(sound_handles[stage % MUSIC_COUNT]); }
+void StopMusic(int stage) {
+    LoadSounds();
+    Plat().StopSound(sound_handles[stage % MUSIC_COUNT]);
+}
 
-void PlayEffect(int sound) { Plat().PlaySound(sound_handles[sound]); }
+void PlayEffect(int sound) {
+    LoadSounds();
+    Plat().PlaySound(sound_handles[sound]);
+}

@@ -55,6 +55,7 @@ protected:
         game_state = STATE_PLAY;
         ResetPlayer();
         for (int i = 0; i < SOUND_COUNT; ++i) sound_handles[i] = HANDLE_BASE + i;
+        sounds_loaded = true;
         InitRandom(TEST_SEED);
         platform_.SetRecording(true);
         SetPlatform(&platform_);

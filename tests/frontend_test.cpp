@@ -37,7 +37,7 @@ Played Play(const std::string& keys, bool frontend, const std::string& settings_
     HeadlessPlatform* machine = headless.get();
     machine->SetRecording(true);
     std::unique_ptr<Platform> backend = std::move(headless);
-    if (frontend) backend = std::make_unique<Frontend>(std::move(backend), settings_path, -1);
+    if (frontend) backend = std::make_unique<Frontend>(std::move(backend), settings_path, "screenshots", -1);
     RunPlatform run(std::move(backend));
     ReplayRecorder recorder;
     if (frontend) {

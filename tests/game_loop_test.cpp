@@ -206,3 +206,57 @@ TEST_F(GameTest, FpsMeterMeasuresFortyNineIntervalsOverFifty) {
     EXPECT_EQ(fps_start_ms, clock.Clock());
     SetPlatform(&platform);
 }
+
+namespace {
+// Notes how many frames had been presented when the first sound was loaded.
+class LoadWatch : public HeadlessPlatform {
+public:
+    void Present() override {
+        ++presents_;
+        HeadlessPlatform::Present();
+    }
+    int LoadSound(const char* path, int buffers) override {
+        if (presents_at_first_load < 0) presents_at_first_load = presents_;
+        return HeadlessPlatform::LoadSound(path, buffers);
+    }
+    int64_t presents_at_first_load = -1;
+
+private:
+    int64_t presents_ = 0;
+};
+}  // namespace
+
+TEST(SoundLoading, WaitsForTheFirstMenuFrameUnlessASoundIsWantedSooner) {
+    struct Case {
+        const char* script;
+        int64_t presents_before_loading;  // "Now Loading..." is the first
+    } cases[] = {
+        {"0\n", 2},
+        {"0 Z\n", 1},  // a stage started in the first pass has its music
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ResetGameGlobals();
+        LoadWatch platform;
+        platform.SetRecording(true);
+        SetPlatform(&platform);
+        KeyScript script;
+        std::string error;
+        ASSERT_TRUE(ParseKeyScript(c.script, script, error));
+        platform.SetPassCallback([&](int64_t pass) {
+            platform.ReleaseAllKeys();
+            KeySet keys = script.KeysAt(pass);
+            for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
+                if (keys & (1u << i)) platform.SetKey(script_key_codes[i], true);
+            }
+            return pass < 3;
+        });
+        GameMain();
+        SetPlatform(nullptr);
+        EXPECT_EQ(platform.presents_at_first_load, c.presents_before_loading) << c.script;
+        int loads = 0;
+        for (const auto& call : platform.sound_calls()) loads += call.op == HeadlessPlatform::SoundCall::LOAD;
+        EXPECT_EQ(loads, SOUND_COUNT) << c.script;
+        ResetGameGlobals();
+    }
+}

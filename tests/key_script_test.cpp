@@ -66,10 +66,10 @@ TEST(Options, FullscreenOrWindowedForOneRun) {
 
 TEST(Options, AcceptsTheRunnerOptions) {
     const char* argv[] = {"vandrel", "--headless", "--seed", "4294967295", "--input", "k.keys", "--frames", "0",
-                          "--trace", "-", "--dump", "17"};
+                          "--trace", "-", "--dump", "17", "--data-dir", "saves"};
     Options options;
     std::string error;
-    ASSERT_TRUE(ParseOptions(12, argv, options, error)) << error;
+    ASSERT_TRUE(ParseOptions(14, argv, options, error)) << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.has_seed);
     EXPECT_EQ(options.seed, 4294967295u);
@@ -78,6 +78,7 @@ TEST(Options, AcceptsTheRunnerOptions) {
     EXPECT_EQ(options.frames, 0);
     EXPECT_EQ(options.trace, "-");
     EXPECT_EQ(options.dump, 17);
+    EXPECT_EQ(options.data_dir, "saves");
 }
 
 TEST(Options, RejectsEverythingElseWithAReason) {
@@ -94,6 +95,9 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"game.keys"}, "unknown option 'game.keys'"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--input", ""}, "--input needs a file name"},
+        {{"--data-dir", ""}, "--data-dir needs a file name"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir", "a", "--data-dir", "b"}, "--data-dir is given twice"},
         {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over"},
     };
     for (const auto& c : cases) {

@@ -49,12 +49,12 @@ std::string SessionKeys() {
 TEST(ReplayStore, EachRunOfASessionPlaysBackAloneAsInTheSession) {
     TempDir dir;
     dir.Write("session.keys", SessionKeys());
-    ASSERT_EQ(std::system(("VANDREL_DATA_DIR=data " + std::string(VANDREL_BINARY) +
+    ASSERT_EQ(std::system((std::string(VANDREL_BINARY) + " --data-dir data" +
                            " --headless --seed 7001 --input session.keys --trace session.trace 2>session.err")
                               .c_str()),
               0)
         << dir.Read("session.err");
-    EXPECT_TRUE(dir.Exists("last_replay.txt"));  // the whole session, as before
+    EXPECT_TRUE(dir.Exists("data/last_replay.txt"));  // the whole session, as before
     const std::vector<std::string> session = Lines(dir.Read("session.trace"));
 
     std::vector<ReplayEntry> entries = ListReplays("data/replays");
@@ -96,7 +96,7 @@ TEST(ReplayStore, EachRunOfASessionPlaysBackAloneAsInTheSession) {
 TEST(ReplayStore, AChangedKeyIsADesyncAndAForeignFileIsNotAReplay) {
     TempDir dir;
     dir.Write("session.keys", "0\n5 Z\n6\n100 LEFT X\n300 T\n301\n400 ESC\n");
-    ASSERT_EQ(std::system(("VANDREL_DATA_DIR=data " + std::string(VANDREL_BINARY) +
+    ASSERT_EQ(std::system((std::string(VANDREL_BINARY) + " --data-dir data" +
                            " --headless --seed 3 --input session.keys 2>/dev/null")
                               .c_str()),
               0);
@@ -156,7 +156,7 @@ TEST(ReplayStore, TakingOverGoesOnExactlyAsASessionThatPlayedTheSameKeys) {
     dir.Write("bot.keys", bot);
     dir.Write("straight.keys", straight + after);
     dir.Write("after.keys", after);
-    const std::string game = "VANDREL_DATA_DIR=data " + std::string(VANDREL_BINARY) + " --headless ";
+    const std::string game = std::string(VANDREL_BINARY) + " --data-dir data --headless ";
     ASSERT_EQ(std::system((game + "--seed 7009 --input bot.keys 2>/dev/null").c_str()), 0);
     ASSERT_EQ(std::system((game + "--seed 7009 --input straight.keys --trace straight.trace 2>/dev/null").c_str()), 0);
     std::vector<ReplayEntry> runs = ListReplays("data/replays");

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 void DrawFormatText(int x, int y, uint32_t color, const char* format, ...) {
+    if (!Drawing()) return;
     char text[128];
     va_list args;
     va_start(args, format);

@@ -5,6 +5,10 @@
 
 #include "platform/platform.h"
 
+// Whether the frame's draw calls go anywhere. When not, each layer leaves them out (half of a
+// headless pass) but keeps what it changes in the game.
+inline bool Drawing() { return Plat().WantsDrawing(); }
+
 // A box of half-width hw and half-height hh around (x, y); corners truncated toward zero.
 // Inline: the bullet layer calls it twice per bullet, thousands of times a frame.
 inline void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t color, bool fill) {

@@ -76,14 +76,13 @@ void UpdateParticles() {
 }
 
 void DrawParticles() {
+    const bool drawing = Drawing();
     for (const PARTICLE* p = particle_list.head; p != nullptr; p = p->next) {
+        // The colour comes from the random stream whether or not anything is drawn.
+        uint32_t fill = p->colorful != 0 ? particle_colors[RandInt(0, PARTICLE_COLOR_COUNT - 1)] : PLAIN_FILL;
+        if (!drawing) continue;
         double h = p->size / 2;
-        if (p->colorful != 0) {
-            DrawCenteredBox(p->x, p->y, h, h, particle_colors[RandInt(0, PARTICLE_COLOR_COUNT - 1)], true);
-            DrawCenteredBox(p->x, p->y, h, h, COLORFUL_OUTLINE, false);
-        } else {
-            DrawCenteredBox(p->x, p->y, h, h, PLAIN_FILL, true);
-            DrawCenteredBox(p->x, p->y, h, h, PLAIN_OUTLINE, false);
-        }
+        DrawCenteredBox(p->x, p->y, h, h, fill, true);
+        DrawCenteredBox(p->x, p->y, h, h, p->colorful != 0 ? COLORFUL_OUTLINE : PLAIN_OUTLINE, false);
     }
 }

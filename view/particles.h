@@ -32,5 +32,5 @@ void AppearFlash(double x, double y);
 void BurstOnPlayerDeath();
 
 void UpdateParticles();
-// Draws a random colour per colourful particle, so it advances the random stream.
+// Draws a random colour per colourful particle, so it advances the random stream, drawn or not.
 void DrawParticles();

@@ -45,6 +45,7 @@ void DrawScene() {
 
 void DrawGrid() {
     grid_scroll = (grid_scroll + 1) % GRID_STEP;
+    if (!Drawing()) return;
     for (int x = 0; x < FIELD_WIDTH; x += GRID_STEP) Plat().DrawLine(x, 0, x, FIELD_HEIGHT, GRID_COLOR);
     for (int k = 0; k < FIELD_HEIGHT; k += GRID_STEP) {
         int y = k + grid_scroll;
@@ -53,6 +54,7 @@ void DrawGrid() {
 }
 
 void DrawEnemies() {
+    if (!Drawing()) return;
     for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
         DrawCenteredBox(e->x, e->y, ENEMY_HALF, ENEMY_HALF, ENEMY_FILL, true);
         DrawCenteredBox(e->x, e->y, ENEMY_HALF, ENEMY_HALF, ENEMY_OUTLINE, false);
@@ -60,6 +62,7 @@ void DrawEnemies() {
 }
 
 void DrawShots() {
+    if (!Drawing()) return;
     for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
         DrawCenteredBox(s->x, s->y, SHOT_HALF_W, SHOT_HALF_H, SHOT_FILL, true);
         DrawCenteredBox(s->x, s->y, SHOT_HALF_W, SHOT_HALF_H, SHOT_OUTLINE, false);
@@ -67,12 +70,14 @@ void DrawShots() {
 }
 
 void DrawPlayer() {
+    if (!Drawing()) return;
     uint32_t color = invincible_timer > 0 ? SHIP_INVINCIBLE_COLOR : SHIP_COLOR;
     DrawCenteredBox(player_x, player_y, SHIP_OUTLINE_HALF, SHIP_OUTLINE_HALF, color, false);
     DrawCenteredBox(player_x, player_y, SHIP_HALF, SHIP_HALF, color, true);
 }
 
 void DrawBullets() {
+    if (!Drawing()) return;
     for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
         DrawCenteredBox(b->x, b->y, BULLET_DRAWN_HALF, BULLET_DRAWN_HALF, BULLET_FILL, true);
         DrawCenteredBox(b->x, b->y, BULLET_DRAWN_HALF, BULLET_DRAWN_HALF, BULLET_OUTLINE, false);
@@ -81,7 +86,9 @@ void DrawBullets() {
 
 void DrawFpsText() { DrawFormatText(700, 580, COLOR_WHITE, "FPS %.1f", fps_value); }
 
-void DrawPanel() { Plat().DrawBox(FIELD_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT, PANEL_COLOR, true); }
+void DrawPanel() {
+    if (Drawing()) Plat().DrawBox(FIELD_WIDTH, 0, SCREEN_WIDTH, SCREEN_HEIGHT, PANEL_COLOR, true);
+}
 
 void DrawHud() {
     DrawPanel();

@@ -1,6 +1,7 @@
 // Drawing of the play field, its objects and the HUD panel.
 #pragma once
 
+// Each layer leaves its draw calls out when nothing is drawn; the grid still scrolls.
 extern int grid_scroll;
 
 void DrawScene();

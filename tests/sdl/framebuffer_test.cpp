@@ -251,4 +251,38 @@ TEST_F(FramebufferTest, MaskIsClippedAtEveryEdge) {
     }
 }
 
+// Lent memory with padding after each row, as a locked texture may have: every operation draws the
+// same picture as in the buffer's own memory, and the padding is never written.
+TEST(FramebufferTarget, LentRowsDrawTheSamePictureAndLeaveThePaddingAlone) {
+    constexpr int kStride = W + 3;
+    constexpr uint32_t kPadding = 0xDEADBEEF;
+    std::vector<uint32_t> lent(static_cast<size_t>(kStride) * H, kPadding);
+    Framebuffer own;
+    Framebuffer borrowing;
+    borrowing.Target(lent.data(), kStride);
+    const uint8_t mask[2 * 2] = {255, 128, 0, 64};
+    for (Framebuffer* fb : {&own, &borrowing}) {
+        fb->Clear();
+        fb->DrawBox(-5, -5, W + 5, H + 5, 0x303030, false);
+        fb->DrawBox(W - 4, 100, W + 10, 120, kInk, true);
+        fb->DrawLine(-20, -7, W + 30, H + 11, 0x00FF00);
+        fb->DrawLine(W - 1, 0, W - 1, H, 0x0000FF);
+        fb->BlendMask(W - 1, H - 1, mask, 2, 2, 0xFF8000);
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            ASSERT_EQ(borrowing.ColorAt(x, y), own.ColorAt(x, y)) << x << "," << y;
+        }
+        for (int x = W; x < kStride; ++x) {
+            ASSERT_EQ(lent[static_cast<size_t>(y) * kStride + x], kPadding) << "row " << y;
+        }
+    }
+    EXPECT_EQ(borrowing.Pixels(), lent.data());
+    // Back to memory of its own, cleared; the lent memory is left as it was.
+    borrowing.Target(nullptr, 0);
+    EXPECT_EQ(borrowing.Stride(), W);
+    EXPECT_EQ(borrowing.ColorAt(W - 2, 110), 0u);
+    EXPECT_EQ(lent[110 * kStride + W - 2] & 0xFFFFFF, kInk);
+}
+
 }  // namespace
