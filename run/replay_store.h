@@ -8,7 +8,6 @@
 #include "run/replay.h"
 #include "run/run_replay.h"
 
-constexpr int DEFAULT_REPLAYS_KEPT = 100;
 extern const char* const REPLAY_EXTENSION;  // ".vreplay"
 
 // "replays" in the folder of the player's files ("" meaning the working directory).

@@ -306,7 +306,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     const Replay& replay = inputs.replay;
     MakeFolders(places, options, playback && !viewing);
     PrepareRun(options, inputs, run, recorder);
-    RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), DEFAULT_REPLAYS_KEPT);
+    // The window keeps as many runs as settings.ini says; headless runs ignore the file.
+    const int kept = frontend == nullptr ? DEFAULT_REPLAYS_KEPT : frontend->settings().replays_kept;
+    RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), kept);
     ReplayChecker checker(replay.checks);
 
     // The browser opens between passes from the menu of a game played at the keyboard. After a
