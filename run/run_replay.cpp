@@ -28,8 +28,9 @@ bool ParseCount(const std::string& word, int64_t max, int64_t& value) {
 bool IsWord(const std::string& word, const char* allowed) {
     if (word.empty() || word.size() > MAX_WORD) return false;
     for (char c : word) {
+        // strchr finds the terminator too: a NUL byte must not pass as one of the allowed marks.
         bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                  std::strchr(allowed, c) != nullptr;
+                  (c != '\0' && std::strchr(allowed, c) != nullptr);
         if (!ok) return false;
     }
     return true;

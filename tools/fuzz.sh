@@ -15,7 +15,7 @@ for dir in tests/fuzz/corpus/*/; do
   cp -r "$dir" "$scratch/$name"
   dict=()
   case $name in
-    key_script|replay|options) dict=(-dict="tests/fuzz/$name.dict") ;;
+    key_script|replay|options|run_header) dict=(-dict="tests/fuzz/$name.dict") ;;
   esac
   if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$name-" "${dict[@]}" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
