@@ -7,7 +7,7 @@ start=$(date +%s)
 
 tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev \
   fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps \
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file emscripten chromium
 
 echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -15,6 +15,12 @@ cmake --build build -j"$jobs"
 # Window tests need a display: every test runs under one private X server, sound on SDL's dummy driver.
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Web build: the wasm headless runner's traces under node, then the page in Chromium"
+tools/build_web.sh build-web
+ctest --test-dir build-wasm --output-on-failure -j"$jobs"
+npm ci --prefix tests/web --no-audit --no-fund >/dev/null
+node tests/web/page_test.mjs build-web
 
 echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel

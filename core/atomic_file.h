@@ -3,7 +3,17 @@
 
 #include <string>
 
-// Writes text to a fresh temporary file beside path (never following a planted link), flushes
-// it to disk and renames it over path. False with errno set when any step fails; then path is
-// untouched and no temporary file is left behind.
+// The file path leads to through any symbolic links (it need not exist yet); path itself when it
+// is no link. A loop of links gives the last link reached.
+std::string ResolveLinks(const std::string& path);
+
+// Writes text to a fresh temporary file beside the file path leads to (so a link stays a link),
+// gives it that file's permissions (a new file gets 0666 less the umask), flushes it to disk,
+// renames it into place and syncs the directory. False with errno set when any step fails; then
+// the file is untouched and no temporary file is left behind.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
+
+// Keeps the file at path, whole, under the first of base, base.1, base.2 ... that is free, or
+// finds it already kept there (the same file). Never replaces an existing file. used gets the
+// name. False with errno set when it cannot be kept.
+bool KeepBackup(const std::string& path, const std::string& base, std::string& used);

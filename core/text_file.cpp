@@ -2,39 +2,38 @@
 #include "core/text_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
-bool ReadFileText(const std::string& path, size_t max_bytes, std::string& text, bool& too_large) {
+#include "core/regular_file.h"
+
+bool ReadFileText(const std::string& path, size_t max_bytes, std::string& text, bool& too_large, std::string& why) {
     text.clear();
     too_large = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    int fd = OpenRegularFile(path, why);
+    if (fd < 0) return false;
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (n > max_bytes - text.size()) {
-            text.append(buffer, max_bytes - text.size());
+    for (;;) {
+        size_t want = sizeof buffer;
+        if (max_bytes - text.size() < want) want = max_bytes - text.size() + 1;  // one byte tells if there is more
+        ssize_t n = read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            why = std::strerror(error);
+            errno = error;
+            return false;
+        }
+        if (n == 0) break;
+        const size_t room = max_bytes - text.size();
+        if (static_cast<size_t>(n) > room) {
+            text.append(buffer, room);
             too_large = true;
             break;
         }
-        text.append(buffer, n);
+        text.append(buffer, static_cast<size_t>(n));
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) errno = EIO;
-    return !failed;
-}
-
-bool ReadWholeFile(const std::string& path, size_t max_bytes, std::string& text, std::string& error) {
-    bool too_large = false;
-    if (!ReadFileText(path, max_bytes, text, too_large)) {
-        error = (errno == EIO ? "cannot read " : "cannot open ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (too_large) {
-        error = path + " is too large (over " + std::to_string(max_bytes) + " bytes)";
-        return false;
-    }
+    close(fd);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/stop_signal.h"
+#include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
 #include "platform/sdl_screenshot.h"
 
@@ -17,6 +19,8 @@ constexpr const char* kTitle = "Vandrel Ver.200";
 
 // Sleep(0) is the frame wait's poll: short enough to hit the 17 ms mark, long enough to idle.
 constexpr std::chrono::microseconds kPollInterval{250};
+
+constexpr int kStopCheckMs = 100;
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
@@ -45,6 +49,7 @@ bool SdlBackend::Init() {
         SDL_Quit();
         return false;
     }
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplayConnection();
     started_ = true;
     if (!window_.Open(kTitle)) {
         Shutdown();
@@ -55,7 +60,7 @@ bool SdlBackend::Init() {
     focused_ = true;
     window_.LendTexture(screen_);
     screen_.Clear();
-    font_.Load();
+    font_.Load(FONT_PATHS);
     // Controllers and sound are extras: the game runs on without them. The audio device opens with
     // the first sound loaded, after the first picture.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -137,12 +142,15 @@ int SdlBackend::ProcessMessage() {
     while (!quit_ && SDL_PollEvent(&event)) {
         HandleEvent(event);
     }
-    // A minimised or background window stops the game: wait here without spinning.
-    while (!quit_ && !Active()) {
-        if (SDL_WaitEvent(&event) == 0) {
-            break;
+    // A minimised or background window stops the game: wait here without spinning, yet look up
+    // now and then for a signal asking the game to stop.
+    while (!quit_ && !Active() && StopSignal() == 0) {
+        if (SDL_WaitEventTimeout(&event, kStopCheckMs) != 0) {
+            HandleEvent(event);
         }
-        HandleEvent(event);
+    }
+    if (StopSignal() != 0) {
+        quit_ = true;
     }
     return quit_ ? -1 : 0;
 }

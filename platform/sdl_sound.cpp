@@ -11,7 +11,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "core/regular_file.h"
+
 namespace {
+
+// Far above any sound the game ships; an effect is decoded whole into memory.
+constexpr size_t kMaxSoundBytes = size_t(32) << 20;
 
 // The music tracks are Ogg Vorbis and minutes long: decoding one whole would cost tens of
 // megabytes and a visible pause at start-up, so ".ogg" files are streamed as Mix_Music, which
@@ -79,6 +84,12 @@ int SdlSound::Load(const char* path, int buffers) {
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         missing_folders_.push_back(folder);
         std::fprintf(stderr, "vandrel: no %s folder here: playing without its sounds\n", folder.c_str());
+        return -1;
+    }
+    // A FIFO would hang the loading screen and a link to a device would be read without end.
+    std::string why;
+    if (!IsSaneRegularFile(file, kMaxSoundBytes, why)) {
+        std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), why.c_str());
         return -1;
     }
     FILE* probe = std::fopen(file.c_str(), "rb");

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/lines.h"
 #include "core/numbers.h"
 
 const char* const script_key_names[SCRIPT_KEY_COUNT] = {"UP", "DOWN", "LEFT", "RIGHT", "Z", "X", "P", "T", "ESC"};
@@ -46,40 +47,52 @@ KeySet KeyScript::KeysAt(int64_t pass) {
     return cursor_ == 0 ? 0 : lines[cursor_ - 1].keys;
 }
 
-bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
-    script = KeyScript();
-    size_t start = 0;
-    for (int line_no = 1; start < text.size(); ++line_no) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> words = SplitWords(line);
-        if (words.empty() || words[0][0] == '#') continue;
+bool KeyScriptReader::Line(const std::string& text, std::string& error) {
+    ++line_no_;
+    std::string line = text;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return true;
 
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(line_no) + ": " + why;
-            return false;
-        };
-        uint64_t number = 0;
-        if (!ParseWholeNumber(words[0], MAX_PASS, number)) {
-            return fail("'" + Printable(words[0]) + "' is not a frame number");
-        }
-        const int64_t pass = static_cast<int64_t>(number);
-        if (!script.lines.empty() && pass <= script.lines.back().pass) {
-            return fail("frame " + std::to_string(pass) + " does not come after frame " +
-                        std::to_string(script.lines.back().pass));
-        }
-        KeySet keys = 0;
-        for (size_t i = 1; i < words.size(); ++i) {
-            int key = KeyIndex(words[i]);
-            if (key < 0) return fail("unknown key '" + Printable(words[i]) + "' (keys: UP DOWN LEFT RIGHT Z X P T ESC)");
-            keys |= static_cast<KeySet>(1u << key);
-        }
-        script.lines.push_back({pass, keys});
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(line_no_) + ": " + why;
+        return false;
+    };
+    uint64_t number = 0;
+    if (!ParseWholeNumber(words[0], MAX_PASS, number)) {
+        return fail("'" + Printable(words[0]) + "' is not a frame number");
     }
+    const int64_t pass = static_cast<int64_t>(number);
+    if (!script_.lines.empty() && pass <= script_.lines.back().pass) {
+        return fail("frame " + std::to_string(pass) + " does not come after frame " +
+                    std::to_string(script_.lines.back().pass));
+    }
+    KeySet keys = 0;
+    for (size_t i = 1; i < words.size(); ++i) {
+        int key = KeyIndex(words[i]);
+        if (key < 0) return fail("unknown key '" + Printable(words[i]) + "' (keys: UP DOWN LEFT RIGHT Z X P T ESC)");
+        keys |= static_cast<KeySet>(1u << key);
+    }
+    script_.lines.push_back({pass, keys});
     return true;
+}
+
+bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+    KeyScriptReader reader;
+    bool ok = ForEachLineOfText(
+        text, MAX_SCRIPT_LINE, [&](const std::string& line, std::string& why) { return reader.Line(line, why); },
+        error);
+    script = reader.Take();
+    return ok;
+}
+
+bool ReadKeyScriptFile(const std::string& path, KeyScript& script, std::string& error) {
+    KeyScriptReader reader;
+    bool ok = ForEachLineOfFile(
+        path, MAX_SCRIPT_BYTES, MAX_SCRIPT_LINE,
+        [&](const std::string& line, std::string& why) { return reader.Line(line, why); }, error);
+    script = reader.Take();
+    return ok;
 }
 
 std::string KeySetNames(KeySet keys) {

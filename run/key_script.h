@@ -1,6 +1,7 @@
 // Key scripts: which game keys are held from which main-loop pass on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,9 +28,27 @@ private:
     size_t cursor_ = 0;
 };
 
-// Parses "FRAME KEY KEY ..." lines; '#' lines and blank lines are skipped. On a malformed line,
-// returns false with error naming the line, e.g. "line 4: unknown key 'Q'".
+// A script file or a replay is never longer than this, and none of its lines longer than that:
+// reading one needs memory in proportion to these, whatever the file holds.
+constexpr size_t MAX_SCRIPT_BYTES = size_t(64) << 20;
+constexpr size_t MAX_SCRIPT_LINE = 4096;
+
+// Reads "FRAME KEY KEY ..." lines one at a time; '#' lines and blank lines are skipped.
+class KeyScriptReader {
+public:
+    // One line without its '\n'. False on a malformed line, with error naming it, e.g.
+    // "line 4: unknown key 'Q'".
+    bool Line(const std::string& line, std::string& error);
+    KeyScript Take() { return std::move(script_); }
+
+private:
+    KeyScript script_;
+    int64_t line_no_ = 0;
+};
+
+// The whole of a script from text, or from the file at path (errors then name the file).
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error);
+bool ReadKeyScriptFile(const std::string& path, KeyScript& script, std::string& error);
 
 // "UP Z" style list of the keys in set, or "" for none.
 std::string KeySetNames(KeySet keys);

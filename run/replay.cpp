@@ -3,6 +3,7 @@
 
 #include "core/atomic_file.h"
 #include "core/detmath.h"
+#include "core/lines.h"
 #include "core/numbers.h"
 
 #include <cctype>
@@ -55,54 +56,25 @@ bool ParseVersion(const char*& p, std::string& version) {
 }
 }  // namespace
 
-bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
-    replay = Replay();
-    size_t first_end = text.find('\n');
-    std::string first = text.substr(0, first_end);
-    if (first.compare(0, std::strlen(HEADER), HEADER) != 0) {
-        error = "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')";
-        return false;
-    }
-    const char* p = first.c_str() + std::strlen(HEADER);
-    uint64_t format = 0, seed = 0, math = 0;
-    if (!ParseNumber(p, 1000000, format)) {
-        error = "line 1: the replay format version is missing";
-        return false;
-    }
-    if (format < 1 || format > RUN_REPLAY_FORMAT) {
-        error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
-                std::to_string(RUN_REPLAY_FORMAT) + ")";
-        return false;
-    }
-    replay.format = static_cast<int>(format);
-    if (format >= 2 && !(Word(p, "game") && ParseVersion(p, replay.game_version) && Word(p, "math") &&
-                         ParseNumber(p, 1000000, math) && math > 0)) {
-        error = HEADER_2;
-        return false;
-    }
-    replay.math_version = static_cast<int>(math);
-    if (!Word(p, "seed") || !ParseNumber(p, 4294967295u, seed) || !AtLineEnd(p)) {
-        error = format >= 2 ? HEADER_2 : "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
-        return false;
-    }
-    replay.seed = static_cast<uint32_t>(seed);
+namespace {
+// The header, then each line both as a key script line and as a check or end line.
+class ReplayReader {
+public:
+    explicit ReplayReader(Replay& replay) : replay_(replay) {}
 
-    if (!ParseKeyScript(text, replay.keys, error)) return false;
-    if (replay.format == RUN_REPLAY_FORMAT) {
-        if (!ParseRunHeader(text, replay.run, error)) return false;
-        replay.run.game_version = replay.game_version;
-    }
-
-    // The check and end lines are comments to a key script; read them here.
-    size_t start = first_end == std::string::npos ? text.size() : first_end + 1;
-    for (int line_no = 2; start < text.size(); ++line_no) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    bool Line(const std::string& line, std::string& error) {
+        ++line_no_;
+        if (line_no_ == 1) return Header(line, error);
+        if (!keys_.Line(line, error)) return false;
+        // A run replay's header and start snapshot are read at the end; other lines only hold
+        // their place, so its errors name the right line.
+        if (replay_.format == RUN_REPLAY_FORMAT) {
+            if (line.compare(0, 2, "# ") == 0 && line.compare(0, 8, "# check ") != 0) run_text_ += line;
+            run_text_ += '\n';
+        }
         const char* q = line.c_str();
         auto fail = [&](const char* why) {
-            error = "line " + std::to_string(line_no) + ": " + why;
+            error = "line " + std::to_string(line_no_) + ": " + why;
             return false;
         };
         uint64_t pass = 0, value = 0;
@@ -111,17 +83,98 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
             if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !ParseNumber(q, UINT64_MAX, value, 16) || !AtLineEnd(q)) {
                 return fail("expected '# check PASS DIGEST'");
             }
-            if (!replay.checks.empty() && static_cast<int64_t>(pass) <= replay.checks.back().pass) {
+            if (!replay_.checks.empty() && static_cast<int64_t>(pass) <= replay_.checks.back().pass) {
                 return fail("check passes must increase");
             }
-            replay.checks.push_back({static_cast<int64_t>(pass), value});
+            replay_.checks.push_back({static_cast<int64_t>(pass), value});
         } else if (line.compare(0, 6, "# end ") == 0) {
             q += 6;
             if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !AtLineEnd(q)) return fail("expected '# end PASSES'");
-            replay.passes = static_cast<int64_t>(pass);
+            replay_.passes = static_cast<int64_t>(pass);
         }
+        return true;
     }
-    return true;
+
+    // False when the text ended before its header.
+    bool Finish(std::string& error) {
+        replay_.keys = keys_.Take();
+        if (line_no_ == 0) return Header("", error);
+        if (replay_.format != RUN_REPLAY_FORMAT) return true;
+        if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
+        replay_.run.game_version = replay_.game_version;
+        return true;
+    }
+
+private:
+    bool Header(const std::string& first, std::string& error) {
+        if (first.compare(0, std::strlen(HEADER), HEADER) != 0) {
+            error = "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')";
+            return false;
+        }
+        const char* p = first.c_str() + std::strlen(HEADER);
+        uint64_t format = 0, seed = 0, math = 0;
+        if (!ParseNumber(p, 1000000, format)) {
+            error = "line 1: the replay format version is missing";
+            return false;
+        }
+        if (format < 1 || format > RUN_REPLAY_FORMAT) {
+            error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
+                    std::to_string(RUN_REPLAY_FORMAT) + ")";
+            return false;
+        }
+        replay_.format = static_cast<int>(format);
+        if (format >= 2 && !(Word(p, "game") && ParseVersion(p, replay_.game_version) && Word(p, "math") &&
+                             ParseNumber(p, 1000000, math) && math > 0)) {
+            error = HEADER_2;
+            return false;
+        }
+        replay_.math_version = static_cast<int>(math);
+        if (!Word(p, "seed") || !ParseNumber(p, 4294967295u, seed) || !AtLineEnd(p)) {
+            error = format >= 2 ? HEADER_2 : "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
+            return false;
+        }
+        replay_.seed = static_cast<uint32_t>(seed);
+        if (format == RUN_REPLAY_FORMAT) run_text_ = first + '\n';
+        // The header is a comment to the key script.
+        return keys_.Line(first, error);
+    }
+
+    Replay& replay_;
+    KeyScriptReader keys_;
+    int64_t line_no_ = 0;
+    std::string run_text_;  // a run replay's first line, header and start snapshot
+};
+}  // namespace
+
+bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
+    replay = Replay();
+    ReplayReader reader(replay);
+    return ForEachLineOfText(
+               text, MAX_REPLAY_LINE, [&](const std::string& line, std::string& why) { return reader.Line(line, why); },
+               error) &&
+           reader.Finish(error);
+}
+
+bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error) {
+    replay = Replay();
+    ReplayReader reader(replay);
+    if (!ForEachLineOfFile(
+            path, MAX_SCRIPT_BYTES, MAX_REPLAY_LINE,
+            [&](const std::string& line, std::string& why) { return reader.Line(line, why); }, error)) {
+        return false;
+    }
+    if (reader.Finish(error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
+void ReplayRecorder::Append(int64_t pass, const std::string& line) {
+    if (full_at_ >= 0) return;
+    if (body_.size() + line.size() > max_body_) {
+        full_at_ = pass;
+        return;
+    }
+    body_ += line;
 }
 
 std::string ReplayWarning(const Replay& replay) {
@@ -139,18 +192,19 @@ void ReplayRecorder::RecordKeys(int64_t pass, KeySet keys) {
     if (keys == last_keys_) return;
     last_keys_ = keys;
     std::string names = KeySetNames(keys);
-    body_ += std::to_string(pass);
-    if (!names.empty()) body_ += " " + names;
-    body_ += "\n";
+    Append(pass, std::to_string(pass) + (names.empty() ? "" : " " + names) + "\n");
 }
 
 void ReplayRecorder::RecordCheck(int64_t pass, uint64_t digest) {
     char line[64];
     std::snprintf(line, sizeof line, "# check %" PRId64 " %016" PRIx64 "\n", pass, digest);
-    body_ += line;
+    // The check is taken at the end of its pass: a replay cut after it still holds the pass whole.
+    Append(pass + 1, line);
 }
 
 std::string ReplayRecorder::Text(uint32_t seed, int64_t passes) const {
+    // A full recorder keeps the passes before the first line it had no room for.
+    if (full_at_ >= 0 && full_at_ < passes) passes = full_at_;
     return std::string(HEADER) + std::to_string(REPLAY_FORMAT) + " game " VANDREL_VERSION " math " +
            std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n" + body_ + "# end " +
            std::to_string(passes) + "\n";

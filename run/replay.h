@@ -33,14 +33,25 @@ struct Replay {
 
 // The first line is "# vandrel replay 2 game VERSION math M seed N" (format 1: "# vandrel replay 1
 // seed N"); the key lines are a key script; "# check PASS DIGEST" and "# end PASSES" are read too.
+// From text, or from the file at path within the key script's limits (errors then name the file).
+// A run replay's start snapshot keeps the random stream's whole state on one line of some 7,000
+// bytes: replays get longer lines than key scripts.
+constexpr size_t MAX_REPLAY_LINE = 16384;
 bool ParseReplay(const std::string& text, Replay& replay, std::string& error);
+bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error);
 
 // One line saying why the replay's checks may fail on this game, or "" when they should hold.
 std::string ReplayWarning(const Replay& replay);
 
-// Collects a run while it is played, for writing at exit.
+// Room kept in a replay for its header and end line.
+constexpr size_t REPLAY_FRAME_BYTES = 256;
+
+// Collects a run while it is played, for writing at exit. It never grows past max_body bytes: a
+// run too long for it is kept up to the last pass it holds whole, so that what the game writes
+// it can always read back.
 class ReplayRecorder {
 public:
+    explicit ReplayRecorder(size_t max_body = MAX_SCRIPT_BYTES - REPLAY_FRAME_BYTES) : max_body_(max_body) {}
     void RecordKeys(int64_t pass, KeySet keys);
     void RecordCheck(int64_t pass, uint64_t digest);
     std::string Text(uint32_t seed, int64_t passes) const;
@@ -48,6 +59,10 @@ public:
     const std::string& Body() const { return body_; }
 
 private:
+    void Append(int64_t pass, const std::string& line);
+
+    size_t max_body_;
+    int64_t full_at_ = -1;  // the pass of the first line that did not fit
     KeySet last_keys_ = 0;
     std::string body_;
 };

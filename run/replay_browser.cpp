@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/text_file.h"
 #include "enemy/stage_table.h"
 #include "run/key_script.h"
 #include "run/replay.h"
@@ -27,7 +26,6 @@ constexpr int ROWS = 24;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t YELLOW = 0xFFFF00;
 constexpr uint32_t GREY = 0x808080;
-constexpr size_t MAX_REPLAY_BYTES = size_t(64) << 20;
 
 void Sort(std::vector<ReplayEntry>& entries, bool by_score) {
     std::stable_sort(entries.begin(), entries.end(), [by_score](const ReplayEntry& a, const ReplayEntry& b) {
@@ -111,11 +109,10 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
         } else if (pressed(KEY_DELETE) && !entries.empty()) {
             question = "DELETE " + entries[cursor].name.substr(0, 50) + "?  Z yes, any other key no";
         } else if (pressed(KEY_Z) && !entries.empty() && !entries[cursor].damaged) {
-            std::string text, error;
+            std::string error;
             Replay replay;
             ReplayViewer viewer;
-            if (ReadWholeFile(entries[cursor].path, MAX_REPLAY_BYTES, text, error) &&
-                ParseReplay(text, replay, error) && viewer.Open(replay, error)) {
+            if (ReadReplayFile(entries[cursor].path, replay, error) && viewer.Open(replay, error)) {
                 AwaitRelease(window);
                 bool taken = WatchReplay(viewer, window, -1);
                 keys.Poll();  // what was pressed in the viewer stays there

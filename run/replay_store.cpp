@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/text_file.h"
 #include "run/key_script.h"
 #include "run/places.h"
 #include "run/snapshot.h"
@@ -21,7 +20,6 @@
 const char* const REPLAY_EXTENSION = ".vreplay";
 
 namespace {
-constexpr size_t MAX_REPLAY_BYTES = size_t(64) << 20;
 
 std::string Utc(std::time_t seconds, const char* format) {
     std::tm tm{};
@@ -136,10 +134,8 @@ std::vector<ReplayEntry> ListReplays(const std::string& folder) {
         ReplayEntry entry;
         entry.path = path.string();
         entry.name = path.filename().string();
-        std::string text;
         Replay replay;
-        if (!ReadWholeFile(entry.path, MAX_REPLAY_BYTES, text, entry.error) ||
-            !ParseReplay(text, replay, entry.error)) {
+        if (!ReadReplayFile(entry.path, replay, entry.error)) {
             entry.damaged = true;
         } else if (replay.format != RUN_REPLAY_FORMAT) {
             entry.damaged = true;

@@ -1,6 +1,8 @@
 // Scripted keys, the pass limit and key recording around a real backend.
 #include "run/run_platform.h"
 
+#include "core/stop_signal.h"
+
 void RunPlatform::UseScript(KeyScript script) {
     script_ = std::move(script);
     scripted_ = true;
@@ -8,7 +10,7 @@ void RunPlatform::UseScript(KeyScript script) {
 
 int RunPlatform::ProcessMessage() {
     if (closed_) return -1;
-    if (pass_limit_ >= 0 && passes_ >= pass_limit_) {
+    if ((pass_limit_ >= 0 && passes_ >= pass_limit_) || StopSignal() != 0) {
         closed_ = true;
         return -1;
     }

@@ -2,14 +2,18 @@
 #include "run/runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
-#include "core/text_file.h"
+#include "core/standard_fds.h"
+#include "core/stop_signal.h"
 #include "enemy/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
@@ -32,10 +36,17 @@
 #include "run/settings.h"
 
 namespace {
-constexpr size_t MAX_SCRIPT_BYTES = size_t(256) << 20;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_WINDOW = -1;
 constexpr int EXIT_DESYNC = 1;
+constexpr int EXIT_TRACE_LOST = 1;
+constexpr int EXIT_SIGNALLED = 128;  // plus the signal's number, as a shell reports it
+constexpr int EXIT_DISPLAY_LOST = 1;
+// Enough for the window, its sound and fonts, and a save's lock, temporary file and directory.
+constexpr int MIN_FREE_DESCRIPTORS = 16;
+
+// What is left to do when the display dies in the middle of a pass: set while a run is on.
+std::function<void()> finish_after_display_lost;
 const char* const SCREENSHOT_FOLDER = "screenshots";
 
 int Fail(const std::string& message) {
@@ -81,74 +92,89 @@ struct RunInputs {
     Replay replay;
 };
 
+// Both files are read line by line within the script limits, so a pipe will do as well as a file.
 bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
-    std::string text;
-    if (!options.input.empty()) {
-        if (!ReadWholeFile(options.input, MAX_SCRIPT_BYTES, text, error)) return false;
-        if (!ParseKeyScript(text, inputs.script, error)) {
-            error = options.input + ": " + error;
-            return false;
-        }
-        inputs.scripted = true;
-    }
-    if (!options.replay.empty()) {
-        if (!ReadWholeFile(options.replay, MAX_SCRIPT_BYTES, text, error)) return false;
-        if (!ParseReplay(text, inputs.replay, error)) {
-            error = options.replay + ": " + error;
-            return false;
-        }
-        if (inputs.replay.format == RUN_REPLAY_FORMAT) {
-            // Checked before any window opens: a snapshot that cannot be restored is not a replay.
-            int64_t ignored = 0;
-            if (!RestoreSnapshot(inputs.replay.run.start, ignored, error)) {
-                error = options.replay + ": " + error;
-                return false;
-            }
-            ResetGameGlobals();
-        }
-        const std::string warning = ReplayWarning(inputs.replay);
-        if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
-        inputs.playback = true;
-        inputs.viewing = options.has_take_over || !options.headless;
-        if (!inputs.viewing) {
-            inputs.script = inputs.replay.keys;
+    try {
+        if (!options.input.empty()) {
+            if (!ReadKeyScriptFile(options.input, inputs.script, error)) return false;
             inputs.scripted = true;
         }
+        if (!options.replay.empty()) {
+            if (!ReadReplayFile(options.replay, inputs.replay, error)) return false;
+            if (inputs.replay.format == RUN_REPLAY_FORMAT) {
+                // Checked before any window opens: a snapshot that cannot be restored is not a replay.
+                int64_t ignored = 0;
+                if (!RestoreSnapshot(inputs.replay.run.start, ignored, error)) {
+                    error = options.replay + ": " + error;
+                    return false;
+                }
+                ResetGameGlobals();
+            }
+            const std::string warning = ReplayWarning(inputs.replay);
+            if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
+            inputs.playback = true;
+            inputs.viewing = options.has_take_over || !options.headless;
+            if (!inputs.viewing) {
+                inputs.script = inputs.replay.keys;
+                inputs.scripted = true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to read " + (options.replay.empty() ? options.input : options.replay);
+        return false;
     }
     return true;
 }
 
 // The trace's destination: nothing, standard output or a file, closed once however the run ends.
+// A trace with a hole is no trace: the first line that cannot be written is remembered as a fault.
 class TraceOutput {
 public:
     TraceOutput() = default;
     TraceOutput(const TraceOutput&) = delete;
     TraceOutput& operator=(const TraceOutput&) = delete;
-    ~TraceOutput() {
-        if (file_ == stdout) std::fflush(stdout);
-        if (file_ != nullptr && file_ != stdout) std::fclose(file_);
-    }
+    ~TraceOutput() { Close(); }
 
-    // target "" for none, "-" for standard output. False when the file cannot be created.
-    bool Open(const std::string& target) {
+    // target "" for none, "-" for standard output. False with error set when the file cannot be
+    // created.
+    bool Open(const std::string& target, std::string& error) {
         if (target.empty()) return true;
+        name_ = target == "-" ? "standard output" : target;
         file_ = target == "-" ? stdout : std::fopen(target.c_str(), "w");
+        if (file_ == nullptr) error = "cannot write the trace to " + target + ": " + std::strerror(errno);
         return file_ != nullptr;
     }
-    void WriteLine(int64_t pass) {
-        if (file_ == nullptr) return;
+    // False once a line could not be written; nothing more is written after it.
+    bool WriteLine(int64_t pass) {
+        if (file_ == nullptr || errno_ != 0) return errno_ == 0;
         std::string line = TraceLine(pass);
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), file_);
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) errno_ = errno != 0 ? errno : EIO;
+        return errno_ == 0;
     }
     bool ToStandardOutput() const { return file_ == stdout; }
-    // Before a dump on standard error, so the two stay in order when they share a terminal.
+    // Before a dump on standard error, so the two stay in order when they share a terminal, and
+    // before the process ends without unwinding.
     void Flush() {
         if (file_ != nullptr) std::fflush(file_);
+    }
+    // Flushes and closes; false with error naming the trace when any of it was not written.
+    bool Close(std::string* error = nullptr) {
+        if (file_ != nullptr) {
+            errno = 0;
+            const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+            if (!flushed && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            if (file_ != stdout && std::fclose(file_) != 0 && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+            file_ = nullptr;
+        }
+        if (errno_ != 0 && error != nullptr) *error = "cannot write the trace to " + name_ + ": " + std::strerror(errno_);
+        return errno_ == 0;
     }
 
 private:
     FILE* file_ = nullptr;
+    std::string name_;
+    int errno_ = 0;
 };
 
 // Keys, the pass limit, the seed and score saving, for a playback or a recorded run.
@@ -285,8 +311,14 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
+    const int free_fds = FreeDescriptors(MIN_FREE_DESCRIPTORS);
+    if (free_fds < MIN_FREE_DESCRIPTORS) {
+        std::fprintf(stderr, "vandrel: too few file descriptors: %d more can be opened, the game needs %d (ulimit -n)\n",
+                     free_fds, MIN_FREE_DESCRIPTORS);
+        return EXIT_NO_WINDOW;
+    }
     TraceOutput trace;
-    if (!trace.Open(options.trace)) return Fail("cannot write the trace to " + options.trace);
+    if (!trace.Open(options.trace, error)) return Fail(error);
 
     // Only the window reads settings.ini: the headless runner plays the same under any settings.
     std::unique_ptr<Platform> backend =
@@ -309,13 +341,26 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // The window keeps as many runs as settings.ini says; headless runs ignore the file.
     const int kept = frontend == nullptr ? DEFAULT_REPLAYS_KEPT : frontend->settings().replays_kept;
     RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), kept);
+    // After a take-over the session no longer follows from its seed: its replay stops there.
+    int64_t session_end = -1;
+    auto write_replay = [&] {
+        const int64_t recorded = session_end >= 0 ? session_end : run.passes();
+        if (!playback &&
+            !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), recorded), error)) {
+            std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+        }
+    };
+    finish_after_display_lost = [&] {
+        SaveHighScores();
+        if (!playback || viewing) keeper.Finish(run.passes() - 1);
+        write_replay();
+        trace.Flush();
+    };
     ReplayChecker checker(replay.checks);
 
-    // The browser opens between passes from the menu of a game played at the keyboard. After a
-    // take-over the session no longer follows from its seed: its replay stops there.
+    // The browser opens between passes from the menu of a game played at the keyboard.
     const bool can_browse = !options.headless && !playback && !inputs.scripted;
     bool practice = false;
-    int64_t session_end = -1;
     int own_scores[STAGE_COUNT] = {};
 
     const std::function<void(int64_t)> hook = [&](int64_t pass) {
@@ -324,7 +369,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             SetHighScoreSaving(true);
             practice = false;
         }
-        trace.WriteLine(pass);
+        // The run ends at the first trace line that cannot be written.
+        if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
         if (options.has_dump && pass == options.dump) {
             trace.Flush();
             DumpObjects(stderr);
@@ -356,24 +402,36 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         WatchAndTakeOver(options, replay, run, screens, keeper, checker);
         SetPassHook(hook);
         RunMainLoop(run.passes());
-        keeper.Finish(run.passes() - 1);
     } else if (playback && replay.format == RUN_REPLAY_FORMAT) {
         PlayRunReplay(options, replay, run, checker);
     } else {
         GameMain();
     }
     SetPassHook(nullptr);
-    if (!playback) keeper.Finish(run.passes() - 1);
+    finish_after_display_lost = nullptr;
+    if (!playback || viewing) keeper.Finish(run.passes() - 1);
 
     if (options.headless) PrintHighScores();
-    const int64_t recorded = session_end >= 0 ? session_end : run.passes();
-    if (!playback && !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), recorded), error)) {
-        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
-    }
+    write_replay();
+    const bool traced_to_stdout = trace.ToStandardOutput();
+    const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
-    if (playback && !viewing && options.headless && !checker.desynced()) {
-        ReportVerified(replay, run.passes(), trace.ToStandardOutput() ? stderr : stdout);
+    if (!traced) {
+        std::fprintf(stderr, "vandrel: %s\n", error.c_str());
+        return EXIT_TRACE_LOST;
     }
+    if (playback && !viewing && options.headless && !checker.desynced()) {
+        ReportVerified(replay, run.passes(), traced_to_stdout ? stderr : stdout);
+    }
+    if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
     return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
+}
+
+void EndAfterDisplayLost() {
+    if (finish_after_display_lost) finish_after_display_lost();
+    std::fputs("vandrel: the connection to the display was lost; the game ends\n", stderr);
+    std::fflush(nullptr);
+    // Not exit(): nothing may touch the dead connection again, and SDL's clean-up would.
+    std::_Exit(EXIT_DISPLAY_LOST);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/key_names.h"
 #include "core/atomic_file.h"
+#include "core/text_file.h"
 
 namespace {
 
@@ -104,23 +105,6 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
     return false;
 }
 
-bool ReadWhole(const std::string& path, std::string& text, int& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = errno;
-        return false;
-    }
-    char buffer[4096];
-    size_t n;
-    while (text.size() <= MAX_SETTINGS_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
-    }
-    error = std::ferror(file) ? EIO : 0;
-    std::fclose(file);
-    if (error == 0 && (text.size() > MAX_SETTINGS_BYTES || text.find('\0') != std::string::npos)) error = EINVAL;
-    return error == 0;
-}
-
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
@@ -184,15 +168,17 @@ Settings ParseSettings(const std::string& text, std::vector<std::string>& proble
 std::string SettingsPath() { return "settings.ini"; }
 
 Settings LoadSettings(const std::string& path) {
-    std::string text;
-    int error = 0;
-    if (!ReadWhole(path, text, error)) {
-        if (error == ENOENT) return Settings();
+    std::string text, why;
+    bool too_large = false;
+    const bool read = ReadFileText(path, MAX_SETTINGS_BYTES, text, too_large, why);
+    if (!read && errno == ENOENT) return Settings();
+    if (!read || too_large || text.find('\0') != std::string::npos) {
+        // A pipe, a device or a folder in its place is not ours to move.
+        const bool regular = read || (errno != EISDIR && errno != EINVAL);
         const std::string backup = path + ".bak";
-        const bool kept = std::rename(path.c_str(), backup.c_str()) == 0;
+        const bool kept = regular && std::rename(path.c_str(), backup.c_str()) == 0;
         std::fprintf(stderr, "vandrel: cannot read %s (%s); %s; default settings used\n", path.c_str(),
-                     error == EINVAL ? "not a settings file" : std::strerror(error),
-                     kept ? ("kept as " + backup).c_str() : "left as it is");
+                     read ? "not a settings file" : why.c_str(), kept ? ("kept as " + backup).c_str() : "left as it is");
         return Settings();
     }
     std::vector<std::string> problems;

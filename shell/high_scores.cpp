@@ -2,6 +2,7 @@
 #include "shell/high_scores.h"
 
 #include "core/atomic_file.h"
+#include "core/dir_lock.h"
 #include "core/numbers.h"
 #include "core/text_file.h"
 #include "enemy/stage_table.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 static_assert(HIGH_SCORE_COUNT == STAGE_COUNT, "one best score per stage");
 
@@ -19,18 +21,117 @@ const char* const HIGH_SCORE_FILE = "savedata.dat";
 
 namespace {
 std::string score_path = HIGH_SCORE_FILE;
-constexpr size_t MAX_FILE_BYTES = 1 << 20;
+// The ten numbers stand at the start of any file the game wrote; a longer file is kept whole as a
+// backup before it is replaced, so reading further would only cost memory.
+constexpr size_t MAX_PARSE_BYTES = 1 << 20;
+// Another copy of the game holds the lock only while it merges and writes ten lines.
+constexpr int LOCK_TIMEOUT_MS = 5000;
+constexpr int MAX_BACKUP_NAMES = 1000;
+
 bool saving_enabled = true;
 bool save_error_reported = false;
-// Text of a file we could not read in full, kept as .bak before it is first overwritten.
-bool backup_pending = false;
-std::string unreadable_text;
+bool unreadable_reported = false;
+// A record in memory that the file may not hold yet.
+bool unsaved = false;
 
-void ReportSaveError(const char* what) {
+struct FileScores {
+    enum State { MISSING, READ, UNREADABLE } state = MISSING;
+    int read = 0;
+    int values[HIGH_SCORE_COUNT] = {};
+    bool whole = true;
+    std::string text;
+    std::string why;
+};
+
+FileScores ReadScores(const std::string& path) {
+    FileScores file;
+    bool too_large = false;
+    if (!ReadFileText(path, MAX_PARSE_BYTES, file.text, too_large, file.why)) {
+        file.state = errno == ENOENT ? FileScores::MISSING : FileScores::UNREADABLE;
+        return file;
+    }
+    file.state = FileScores::READ;
+    file.whole = !too_large;
+    file.read = ParseHighScores(file.text, file.values);
+    return file;
+}
+
+// A file that the game did not write whole is kept as a backup before it is replaced.
+bool NeedsBackup(const FileScores& file) { return file.read < HIGH_SCORE_COUNT || !file.whole; }
+
+// The name KeepBackup will use: the first free one, or one that already is this very file.
+std::string FreeBackupName(const std::string& target) {
+    const std::string base = target + ".bak";
+    struct stat file;
+    bool have_file = stat(target.c_str(), &file) == 0;
+    for (int n = 0; n < MAX_BACKUP_NAMES; ++n) {
+        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0) return name;
+        if (have_file && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return name;
+    }
+    return base;
+}
+
+void ReportUnreadable(const std::string& why) {
+    if (unreadable_reported) return;
+    unreadable_reported = true;
+    std::fprintf(stderr, "vandrel: cannot read %s: %s; records will not be saved over it\n", score_path.c_str(),
+                 why.c_str());
+}
+
+void ReportSaveError(const std::string& what) {
     if (save_error_reported) return;
     save_error_reported = true;
-    std::fprintf(stderr, "vandrel: cannot save %s (%s); the best scores are kept in memory only\n", what,
+    std::fprintf(stderr, "vandrel: cannot save %s (%s); the best scores are kept in memory only\n", what.c_str(),
                  std::strerror(errno));
+}
+
+std::string TableText() {
+    std::string text;
+    char line[16];
+    for (int value : high_scores) {
+        std::snprintf(line, sizeof line, "%d\n", value);
+        text += line;
+    }
+    return text;
+}
+
+// Merges the file's scores into memory and writes the per-stage maximum, all under the lock, so
+// that two copies of the game in one directory never undo each other's records.
+void MergeAndSave() {
+    const std::string target = ResolveLinks(score_path);
+    DirectoryLock lock(DirectoryOf(target), LOCK_TIMEOUT_MS);
+    // A directory that cannot be opened cannot be locked by another copy either.
+    if (!lock.held() && lock.fd() >= 0) {
+        ReportSaveError(score_path);
+        return;
+    }
+    FileScores file = ReadScores(target);
+    if (file.state == FileScores::UNREADABLE) {
+        ReportUnreadable(file.why);
+        return;
+    }
+    for (int i = 0; i < file.read; ++i) {
+        if (high_scores[i] < file.values[i]) high_scores[i] = file.values[i];
+    }
+    const std::string text = TableText();
+    if (file.state == FileScores::READ && file.whole && file.text == text) {
+        unsaved = false;
+        return;
+    }
+    if (file.state == FileScores::READ && NeedsBackup(file)) {
+        std::string backup;
+        if (!KeepBackup(target, target + ".bak", backup)) {
+            ReportSaveError(backup);
+            return;  // never overwrite the only copy of what the player had
+        }
+    }
+    if (!WriteFileAtomically(target, text)) {
+        ReportSaveError(score_path);
+        return;
+    }
+    unsaved = false;
 }
 }  // namespace
 
@@ -54,53 +155,34 @@ int ParseHighScores(const std::string& text, int values[HIGH_SCORE_COUNT]) {
 }
 
 void LoadHighScores() {
-    std::string text;
-    bool too_large = false;
-    // A file past the limit is read as far as the limit: the scores stand at its start.
-    if (!ReadFileText(score_path.c_str(), MAX_FILE_BYTES, text, too_large)) {
-        int error = errno;
-        if (error != ENOENT) {
-            std::fprintf(stderr, "vandrel: cannot read %s (%s); starting with no best scores\n", score_path.c_str(),
-                         std::strerror(error));
-        }
+    const std::string target = ResolveLinks(score_path);
+    FileScores file = ReadScores(target);
+    if (file.state == FileScores::MISSING) return;
+    if (file.state == FileScores::UNREADABLE) {
+        ReportUnreadable(file.why);
         return;
     }
-    int values[HIGH_SCORE_COUNT] = {};
-    int read = ParseHighScores(text, values);
-    for (int i = 0; i < read; ++i) high_scores[i] = values[i];
-    if (read < HIGH_SCORE_COUNT) {
-        backup_pending = true;
-        unreadable_text = text;
-        std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s.bak\n",
-                     score_path.c_str(), read, HIGH_SCORE_COUNT, score_path.c_str());
+    for (int i = 0; i < file.read; ++i) high_scores[i] = file.values[i];
+    if (file.read < HIGH_SCORE_COUNT) {
+        std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s\n",
+                     score_path.c_str(), file.read, HIGH_SCORE_COUNT, FreeBackupName(target).c_str());
     }
 }
 
 void SaveHighScores() {
     if (!saving_enabled) return;
-    if (backup_pending) {
-        std::string backup = score_path + ".bak";
-        if (!WriteFileAtomically(backup.c_str(), unreadable_text)) {
-            ReportSaveError(backup.c_str());
-            return;  // never overwrite the only copy of what the player had
-        }
-        backup_pending = false;
-        unreadable_text.clear();
-    }
-    std::string text;
-    char line[16];
-    for (int value : high_scores) {
-        std::snprintf(line, sizeof line, "%d\n", value);
-        text += line;
-    }
-    if (!WriteFileAtomically(score_path, text)) ReportSaveError(score_path.c_str());
+    struct stat info;
+    // Nothing new to write: leave the file as it is, so that an idle copy undoes no one's record.
+    if (!unsaved && stat(score_path.c_str(), &info) == 0) return;
+    MergeAndSave();
 }
 
 void TakeRecord(int stage, int score) {
     if (stage < 0 || stage >= HIGH_SCORE_COUNT) return;
     if (high_scores[stage] < score) {
         high_scores[stage] = score;
-        SaveHighScores();
+        unsaved = true;
+        if (saving_enabled) MergeAndSave();
     }
 }
 

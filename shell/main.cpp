@@ -1,12 +1,20 @@
 // Entry point: the game in its window, or the headless runner when asked.
+#include "core/standard_fds.h"
+#include "core/stop_signal.h"
 #include "run/runner.h"
 
 #ifdef VANDREL_WITH_SDL
+#include "platform/sdl_display_loss.h"
 #include "platform/sdl_platform.h"
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard stream would lend its number to the display
+    // connection or the trace, and messages would be written into them.
+    HoldStandardDescriptors();
+    CatchStopSignals();
 #ifdef VANDREL_WITH_SDL
+    SetDisplayLostHandler(EndAfterDisplayLost);
     WindowFactory window = [] { return CreateSdlPlatform(); };
 #else
     WindowFactory window;

@@ -51,6 +51,7 @@ FORCED = [
     ("view", "shell/pacing.h", "the screen shows the frame rate"),
     ("shell/main.cpp", "run/runner.h", "the entry point hands the command line to the runner"),
     ("shell/main.cpp", "platform/sdl_platform.h", "the entry point picks the window backend"),
+    ("shell/main.cpp", "platform/sdl_display_loss.h", "the entry point ends the game when the display dies"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

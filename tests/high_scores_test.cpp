@@ -65,9 +65,8 @@ TEST(HighScores, RoundTripsThroughTheFile) {
     dir.Write(HIGH_SCORE_FILE, TEN);
     LoadHighScores();
     EXPECT_EQ(high_scores[3], 300);
-    high_scores[9] = -7;
-    SaveHighScores();
-    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "0\n100\n200\n300\n400\n500\n600\n700\n800\n-7\n");
+    TakeRecord(9, 901);
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "0\n100\n200\n300\n400\n500\n600\n700\n800\n901\n");
     EXPECT_FALSE(dir.Exists("savedata.dat.bak"));
 }
 
@@ -90,13 +89,16 @@ TEST(HighScores, AnUnreadableFileIsKeptAsBackupBeforeItIsOverwritten) {
     LoadHighScores();
     EXPECT_EQ(Scores(), "40 30 0 0 0 0 0 0 0 0 ");
     EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), damaged);  // reading changes nothing
-    SaveHighScores();
+    SaveHighScores();  // nothing new to save: the end of the game leaves it alone
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), damaged);
+    EXPECT_FALSE(dir.Exists("savedata.dat.bak"));
+    TakeRecord(5, 10);
     EXPECT_EQ(dir.Read("savedata.dat.bak"), damaged);
-    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "40\n30\n0\n0\n0\n0\n0\n0\n0\n0\n");
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "40\n30\n0\n0\n0\n10\n0\n0\n0\n0\n");
     // Only the first overwrite backs up: the backup is never replaced by our own file.
-    high_scores[0] = 41;
-    SaveHighScores();
+    TakeRecord(0, 41);
     EXPECT_EQ(dir.Read("savedata.dat.bak"), damaged);
+    EXPECT_FALSE(dir.Exists("savedata.dat.bak.1"));
 }
 
 TEST(HighScores, ARecordIsTakenOnlyWhenStrictlyHigherAndSavedAtOnce) {
@@ -118,6 +120,26 @@ TEST(HighScores, ARecordIsTakenOnlyWhenStrictlyHigherAndSavedAtOnce) {
     ResetScores();
 }
 
+// Another copy of the game in the same directory saves between our records: the file keeps the
+// higher score of each stage, and the table in memory takes the other copy's records too.
+TEST(HighScores, ASaveMergesWhatAnotherCopyWroteMeanwhile) {
+    TempDir dir;
+    ResetScores();
+    dir.Write(HIGH_SCORE_FILE, TEN);
+    LoadHighScores();
+    dir.Write(HIGH_SCORE_FILE, "0\n100\n250\n300\n400\n500\n600\n700\n800\n999\n");
+    TakeRecord(1, 150);
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "0\n150\n250\n300\n400\n500\n600\n700\n800\n999\n");
+    EXPECT_EQ(high_scores[9], 999);
+    TakeRecord(9, 950);  // beats what this copy had, not what the other saved: no record
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "0\n150\n250\n300\n400\n500\n600\n700\n800\n999\n");
+    // The other copy saves again; this one ends with nothing new and leaves the file alone.
+    dir.Write(HIGH_SCORE_FILE, "5\n150\n250\n300\n400\n500\n600\n700\n800\n999\n");
+    SaveHighScores();
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "5\n150\n250\n300\n400\n500\n600\n700\n800\n999\n");
+    ResetScores();
+}
+
 // Faults met by the real program: it plays on, says so once, and the old file stays whole.
 TEST(HighScores, TheGameSurvivesFilesItCannotReadOrWrite) {
     TempDir dir;
@@ -129,18 +151,18 @@ TEST(HighScores, TheGameSurvivesFilesItCannotReadOrWrite) {
     EXPECT_EQ(dir.Read("err.txt"),
               "vandrel: savedata.dat holds only 1 readable scores of 10; it will be kept as savedata.dat.bak\n"
               "high_scores 7 0 0 0 0 0 0 0 0 0\n");
-    EXPECT_EQ(dir.Read("savedata.dat.bak"), "7\nseven\n");
+    EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), "7\nseven\n");  // no record: the file is left as it was
 
-    // A full disk: no byte can be written (stderr goes through a pipe, which the limit spares).
+    // A full disk: no byte can be written (stderr goes through a pipe, which the limit spares);
+    // with no record to save, the end of the game tries no write.
     dir.Write(HIGH_SCORE_FILE, TEN);
-    dir.Write("full_disk.sh", "trap '' XFSZ\nulimit -f 0\nexec \"$@\"\n");
+    dir.Write("full_disk.sh", "ulimit -f 0\nexec \"$@\"\n");
     EXPECT_EQ(RunShell("bash -c 'set -o pipefail; bash full_disk.sh " + game +
                        " --headless --seed 1 --frames 5 2>&1 >/dev/null | cat >err.txt'"),
               0);
     EXPECT_EQ(dir.Read(HIGH_SCORE_FILE), TEN);
     std::string err = dir.Read("err.txt");
-    EXPECT_EQ(err.find("vandrel: cannot save savedata.dat ("), 0u) << err;
-    EXPECT_EQ(err.find("cannot save savedata.dat", 10), std::string::npos) << "said once: " << err;
+    EXPECT_EQ(err.find("cannot save savedata.dat"), std::string::npos) << err;
 
     // A working directory that is gone: nothing can be created in it.
     EXPECT_EQ(RunShell("mkdir gone && cd gone && rmdir ../gone && " + game +

@@ -1,8 +1,9 @@
-// Key scripts and command-line options: what is accepted and the message for what is not.
+// Key scripts, replays and command-line options: what is accepted and the message for what is not.
 #include <gtest/gtest.h>
 
 #include "run/key_script.h"
 #include "run/options.h"
+#include "run/replay.h"
 
 TEST(KeyScript, ReadsHeldSetsThatLastUntilTheNextLine) {
     KeyScript script;
@@ -108,4 +109,24 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A run too long for the recorder is kept up to its last whole pass, and what the game writes it
+// reads back: never a file over the reader's limit.
+TEST(Replay, AFullRecorderKeepsTheRunUpToItsLastWholePassAndReadsBack) {
+    ReplayRecorder recorder(200);
+    int64_t pass = 0;
+    for (; pass < 1000; ++pass) {
+        recorder.RecordKeys(pass, static_cast<KeySet>(pass % 3));
+        if ((pass + 1) % 60 == 0) recorder.RecordCheck(pass, 0xabcdef);
+    }
+    const std::string text = recorder.Text(7, pass);
+    EXPECT_LE(text.size(), 200 + REPLAY_FRAME_BYTES);
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(text, replay, error)) << error;
+    ASSERT_FALSE(replay.keys.lines.empty());
+    EXPECT_LT(replay.passes, 1000);
+    // Every pass it claims is covered by its key lines: the next line would have been that pass's.
+    EXPECT_EQ(replay.keys.lines.back().pass, replay.passes - 1);
 }

@@ -3,7 +3,10 @@
 is taken, and checks savedata.dat after each kill: a whole file of ten ints holding every record
 the game had taken, and no stray file beyond the one temporary file of a write the kill cut short.
 
-Usage: kill_test.py GAME [--kills N] [--seed N]
+With --pairs N it then runs two copies at once in one directory, each playing its own bot, and
+kills both: every record either copy had taken must be in the file (records only ever go up).
+
+Usage: kill_test.py GAME [--kills N] [--pairs N] [--seed N]
 
 The trace tells what the game had done: a trace line is written at the end of its pass and a
 record is saved inside the pass, so a record in any line the game got out must be in the file."""
@@ -16,6 +19,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
@@ -30,6 +34,8 @@ STRAY = re.compile(r"^savedata\.dat(\.bak)?\.[A-Za-z0-9]{6}$")
 # The game's stdio buffer (4 KiB) holds at most this many trace lines that never reached the pipe.
 UNSEEN_PASSES = 4096 // 40 + 2
 F_SETPIPE_SZ = 1031
+# The same for a pipe left at its default 64 KiB.
+PAIR_UNSEEN = 65536 // 40 + 2 + UNSEEN_PASSES
 
 
 def canonical(table):
@@ -187,21 +193,102 @@ def kill_round(game, scenario, root, rng, stats):
     stats["records checked"] += k
 
 
+def start_and_read(game, scenario, work, target, out):
+    """Starts a copy, reads its trace up to target and leaves it blocked on its full pipe."""
+    proc = subprocess.Popen([game, "--headless", "--seed", str(scenario.seed), "--input", scenario.keys,
+                             "--trace", "-"], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        fcntl.fcntl(proc.stdout.fileno(), F_SETPIPE_SZ, 4096)
+    except OSError:  # already fuller than that: the pipe keeps its size, PAIR_UNSEEN allows for it
+        pass
+    seen = []
+    for line in proc.stdout:
+        seen.append(line)
+        if int(line.split(b" ", 1)[0]) >= target:
+            break
+    out.append((proc, seen))
+
+
+def pair_round(game, a, b, root, rng, stats):
+    work = tempfile.mkdtemp(dir=root)
+    ends_both = a.ends + b.ends
+    text, initial, damaged = initial_file(rng, ends_both)
+    if text is not None:
+        with open(os.path.join(work, SCORE_FILE), "w", newline="") as f:
+            f.write(text)
+    results = {}
+    threads = []
+    for name, scenario in (("a", a), ("b", b)):
+        target = min(rng.randint(0, scenario.passes - 1), scenario.passes - 2)
+        results[name] = []
+        threads.append(threading.Thread(target=start_and_read, args=(game, scenario, work, target, results[name])))
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    time.sleep(rng.choice([0, rng.uniform(0, 0.008)]))
+    where = f"pair {a.seed}+{b.seed}, start {text!r}"
+    must, may = [initial[s] for s in range(STAGES)], [{initial[s]} for s in range(STAGES)]
+    for name, scenario in (("a", a), ("b", b)):
+        proc, seen = results[name][0]
+        proc.send_signal(signal.SIGKILL)
+        seen.append(proc.stdout.read())
+        proc.wait()
+        said = proc.stderr.read().decode(errors="replace")
+        if said not in ("", f"vandrel: savedata.dat holds only {damaged} readable scores of 10; "
+                            "it will be kept as savedata.dat.bak\n"):
+            sys.exit(f"{where}: copy {name} said {said!r}")
+        lines = b"".join(seen).decode().split("\n")[:-1]
+        last = int(lines[-1].split()[0]) if lines else -1
+        for p, stage, score in scenario.ends:
+            if p <= last:
+                must[stage] = max(must[stage], score)
+            if p <= last + PAIR_UNSEEN:
+                may[stage].add(score)
+    names = set(os.listdir(work))
+    strays = [n for n in names if STRAY.match(n)]
+    if names - set(strays) - {SCORE_FILE, BACKUP} or len(strays) > 2:
+        sys.exit(f"{where}: stray files: {sorted(names)}")
+    if SCORE_FILE not in names:
+        if text is not None or any(must[s] > initial[s] for s in range(STAGES)):
+            sys.exit(f"{where}: savedata.dat is gone")
+        return
+    content = read(os.path.join(work, SCORE_FILE))
+    if content == text and must == initial:
+        table = initial
+    else:
+        table = [int(v) for v in content.split("\n")[:-1]]
+        if content != canonical(table) or len(table) != STAGES:
+            sys.exit(f"{where}: savedata.dat holds {content!r}")
+    for s in range(STAGES):
+        if table[s] < must[s]:
+            sys.exit(f"{where}: stage {s} holds {table[s]}, but a copy had taken the record {must[s]}")
+        if table[s] not in may[s] or table[s] < initial[s]:
+            sys.exit(f"{where}: stage {s} holds {table[s]}, which no copy scored")
+    if BACKUP in names and (damaged is None or read(os.path.join(work, BACKUP)) != text):
+        sys.exit(f"{where}: savedata.dat.bak is not the damaged file the copies started with")
+    stats["pairs"] += 1
+    stats["records of both copies"] += sum(1 for s in range(STAGES) if must[s] > initial[s])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("game")
     parser.add_argument("--kills", type=int, default=60)
+    parser.add_argument("--pairs", type=int, default=0, help="rounds of two copies at once in one directory")
     parser.add_argument("--seed", type=int, default=1, help="seed of the kill moments and starting files")
     args = parser.parse_args()
     game = os.path.abspath(args.game)
     rng = random.Random(args.seed)
     stats = dict.fromkeys(["kills", "after a record", "record saved, line not yet out",
                            "within 100 passes of a record", "temporary file left", "damaged file to start",
-                           "records checked"], 0)
+                           "records checked", "pairs", "records of both copies"], 0)
     with tempfile.TemporaryDirectory() as root:
         scenarios = [Scenario(game, root, i) for i in range(4)]
         for n in range(args.kills):
             kill_round(game, scenarios[n % len(scenarios)], root, rng, stats)
+        for n in range(args.pairs):
+            pair_round(game, scenarios[n % len(scenarios)], scenarios[(n + 1) % len(scenarios)], root, rng, stats)
     print(", ".join(f"{name}: {value}" for name, value in stats.items()))
 
 

@@ -45,12 +45,13 @@ full_disk)
 damaged_full_disk)
   printf '7\nseven\n' >savedata.dat
   run "${full_disk[@]}"
-  [[ $(grep -c '^vandrel: cannot save savedata.dat.bak (File too large)' "$work/err.txt") == 1 ]] ||
-    fail "the failed backups should be told once"
+  [[ $(grep -c '^vandrel: cannot save savedata.dat (File too large)' "$work/err.txt") == 1 ]] ||
+    fail "the failed saves should be told once"
   records
-  # Without its backup the damaged file is the only copy of what the player had: never overwritten.
-  [[ $(cat savedata.dat) == $'7\nseven' ]] || fail "the damaged file was overwritten without a backup"
-  only_files savedata.dat
+  # The backup is a second name for the damaged file (it takes no space); the file stays as it was.
+  [[ $(cat savedata.dat) == $'7\nseven' ]] || fail "the damaged file was overwritten"
+  [[ $(cat savedata.dat.bak) == $'7\nseven' ]] || fail "the backup is not the damaged file"
+  only_files savedata.dat savedata.dat.bak
   ;;
 read_only_dir)
   if [[ $(id -u) == 0 ]]; then echo "root writes into read-only directories"; exit 77; fi

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "platform/bindings.h"
 #include "platform/key_names.h"
@@ -104,6 +105,30 @@ TEST(Settings, UnreadableFileIsKeptAsBak) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_FALSE(dir.Exists("settings.ini"));
     EXPECT_EQ(dir.Read("settings.ini.bak"), binary);
+}
+
+// A pipe with no writer would block a plain open for ever; a folder cannot be read. Neither is
+// moved aside, and the game starts on defaults with one line.
+TEST(Settings, PipeOrFolderInItsPlaceIsRefusedAndLeft) {
+    struct Case {
+        const char* what;
+        bool pipe;
+        const char* said;
+    };
+    const Case cases[] = {{"pipe", true, "it is a pipe, not a regular file"}, {"folder", false, "it is a directory"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("settings.ini");
+        ASSERT_EQ(c.pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0) << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(LoadSettings(path) == Settings()) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(dir.Exists("settings.ini")) << c.what;
+        EXPECT_FALSE(dir.Exists("settings.ini.bak")) << c.what;
+    }
 }
 
 TEST(Settings, UnwritableFolderPlaysOnWithOneLine) {

@@ -15,9 +15,12 @@ for dir in tests/fuzz/corpus/*/; do
   cp -r "$dir" "$scratch/$name"
   dict=()
   case $name in
-    key_script|replay|options|run_header) dict=(-dict="tests/fuzz/$name.dict") ;;
+    # Inputs up to 64 KiB reach the line-length cap of scripts and replays; the memory limits catch a
+    # parser whose memory is not bounded by its input.
+    key_script|replay|run_header) dict=(-dict="tests/fuzz/$name.dict" -max_len=65536) ;;
+    options) dict=(-dict="tests/fuzz/$name.dict") ;;
   esac
-  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$name-" "${dict[@]}" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$name.log")
     final=$(grep -E '^#[0-9]+.DONE' "$scratch/$name.log" | tail -1 | sed -E 's/^#[0-9]+.DONE +//; s/ +lim:.*//')

@@ -1,8 +1,10 @@
 // Fuzzes the score file end to end: any file is read as far as it parses, said so once when it is
-// damaged, kept as .bak before it is first written over, and what is written reads back whole.
+// damaged, left alone by an end without a record, kept as .bak before a record first writes over
+// it, and what is written reads back whole.
 #include <dirent.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,22 +94,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(load_said == warning, "said '%s'", load_said.c_str());
     FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == text, "reading changed the file");
 
-    const std::string save_said = Said(SaveHighScores);
-    FUZZ_CHECK(save_said.empty(), "said '%s'", save_said.c_str());
-    std::string expected;
-    for (int value : high_scores) expected += std::to_string(value) + "\n";
-    FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == expected, "the saved file differs from the table");
-    std::set<std::string> left = {HIGH_SCORE_FILE};
-    if (read < HIGH_SCORE_COUNT) {
-        left.insert(backup);
-        FUZZ_CHECK(ReadAll(backup.c_str()) == text, "the backup is not the damaged file");
+    // The end of a game without a record leaves the file as it is.
+    FUZZ_CHECK(Said(SaveHighScores).empty(), "the save at the end said something");
+    FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == text, "the end of the game rewrote the file");
+    FUZZ_CHECK(Files() == std::set<std::string>{HIGH_SCORE_FILE}, "stray files after the end");
+
+    // A record saves the whole table, keeping a damaged file as .bak first.
+    int stage = 0;
+    while (stage + 1 < HIGH_SCORE_COUNT && high_scores[stage] == INT_MAX) ++stage;
+    if (high_scores[stage] < INT_MAX) {
+        const std::string save_said = Said([&] { TakeRecord(stage, high_scores[stage] + 1); });
+        FUZZ_CHECK(save_said.empty(), "said '%s'", save_said.c_str());
+        std::string expected;
+        for (int value : high_scores) expected += std::to_string(value) + "\n";
+        FUZZ_CHECK(ReadAll(HIGH_SCORE_FILE) == expected, "the saved file differs from the table");
+        std::set<std::string> left = {HIGH_SCORE_FILE};
+        if (read < HIGH_SCORE_COUNT) {
+            left.insert(backup);
+            FUZZ_CHECK(ReadAll(backup.c_str()) == text, "the backup is not the damaged file");
+        }
+        FUZZ_CHECK(Files() == left, "stray or missing files");
     }
-    FUZZ_CHECK(Files() == left, "stray or missing files");
 
     // The next start reads it back whole and silently.
+    int saved[HIGH_SCORE_COUNT];
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) saved[i] = high_scores[i];
     for (int& value : high_scores) value = 0;
     const std::string reload_said = Said(LoadHighScores);
     FUZZ_CHECK(reload_said.empty(), "said '%s'", reload_said.c_str());
-    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == (i < read ? values[i] : 0), "score %d", i);
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) FUZZ_CHECK(high_scores[i] == saved[i], "score %d", i);
     return 0;
 }

@@ -35,7 +35,7 @@ Inked Shifted(const Inked& inked, int dx, int dy) {
 class GlyphFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!font.Load()) {
+        if (!font.Load(FONT_PATHS)) {
             GTEST_SKIP() << "DejaVu Sans Mono is not installed";
         }
     }

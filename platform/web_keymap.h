@@ -1,0 +1,36 @@
+// Translation of the browser's key names (KeyboardEvent.code) and standard-mapping gamepads into
+// the game's scan-code snapshot.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct WebKeyName {
+    const char* code;  // KeyboardEvent.code
+    uint8_t scan;
+};
+
+// The keyboard table, one row per key, the same keys the window knows. F11 has no row: the
+// browser's own fullscreen key.
+extern const WebKeyName WEB_KEYS[];
+extern const int WEB_KEY_COUNT;
+
+// The scan code of a KeyboardEvent.code, or 0 when the snapshot has no place for it.
+uint8_t WebScanCodeOf(const char* code);
+// The game's own keys, whose browser action (scrolling, find-as-you-type) the page suppresses.
+bool IsGameKey(uint8_t scan);
+
+// One gamepad in the standard mapping: a bit per button (bit i = buttons[i]) and the left stick,
+// -32768 ... 32767 with +y down, as the window's controllers report it.
+struct WebPad {
+    uint32_t buttons;
+    int left_x;
+    int left_y;
+};
+
+// Half of full scale, as in the window: a resting or slightly worn stick never moves the ship.
+constexpr int WEB_PAD_DEAD_ZONE = 16384;
+
+// D-pad and stick as the arrows, A as Z, B as X, Start as P, Back as T; sets, never clears.
+void AddWebPadKeys(const WebPad& pad, uint8_t keys[KEY_STATE_SIZE]);

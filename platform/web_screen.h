@@ -1,0 +1,6 @@
+// The page's canvas: the back buffer shown letterboxed like the window, scaled with sharp pixels.
+#pragma once
+
+#include "platform/framebuffer.h"
+
+void ShowOnPage(const Framebuffer& picture);
