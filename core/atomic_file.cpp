@@ -26,10 +26,12 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// The owner keeps read and write whatever the umask says: the game must read back its own file
+// (and the page's file system has no umask at all: it answers with an error code).
 mode_t NewFileMode() {
     mode_t mask = umask(022);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | 0600;
 }
 
 // Copies the file at from into a file created at to, which must not exist yet.

@@ -19,7 +19,7 @@ void HoldStandardDescriptors() {
 int FreeDescriptors(int up_to) {
     int fds[256];
     int count = 0;
-    while (count < up_to && count < 256 && (fds[count] = dup(0)) >= 0) ++count;
+    while (count < up_to && count < 256 && (fds[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++count;
     for (int i = 0; i < count; ++i) close(fds[i]);
     return count;
 }

@@ -151,6 +151,7 @@ try {
   check(count(await pixels(page, 402, 0, 16, 600), PANEL) > 9000, 'a key starts the game again');
   check(count(await entryRow(page, 0), YELLOW) > 20, 'the restarted menu highlights the first entry');
   check(!console_lines.some((line) => /cannot keep the records/.test(line)), 'no storage warning on the console');
+  if (failures !== 0) console.log(console_lines.join("\n"));
 } finally {
   await context.close();
   server.kill();
