@@ -298,6 +298,8 @@ mergeInto(LibraryManager.library, {
       var again = false;
       var warned = false;
       window.vandrelFlushes = 0;
+      // True while a save is still on its way to the storage (a test waits on it before a reload).
+      window.vandrelFlushPending = function() { return flushing || again; };
       var flush = function() {
         if (flushing) {
           again = true;

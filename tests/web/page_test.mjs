@@ -122,17 +122,22 @@ try {
 
   // A record: back to the menu with T, the first stage, fire until the ship is lost; the game
   // saves at once and the page flushes the save to the browser's storage.
+  // Leaving with T keeps that run's replay, which flushes too: count from after that flush.
   await press(page, 't');
   await press(page, 'ArrowUp');
+  await waitFor(page, 'the left run\'s replay stored', () => page.evaluate(() => !window.vandrelFlushPending()), 30000);
+  const flushesBefore = await page.evaluate(() => window.vandrelFlushes);
   await page.keyboard.down('z');
   await waitFor(page, 'a record saved to the browser\'s storage',
-                () => page.evaluate(() => window.vandrelFlushes > 0), 120000);
+                () => page.evaluate((n) => window.vandrelFlushes > n, flushesBefore), 120000);
   await page.keyboard.up('z');
   await sleep(100);
   await press(page, 'z');
   await sleep(300);
   const record = await highScoreRow(page);
   check(record.join() !== freshRecord.join(), 'the menu shows a new high score');
+  // Other files may have been flushed first: the record's own save must be stored before the reload.
+  await waitFor(page, 'the record\'s save stored', () => page.evaluate(() => !window.vandrelFlushPending()), 30000);
 
   await page.reload();
   const warm = await firstFrame(page);
