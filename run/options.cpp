@@ -8,7 +8,7 @@
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
     "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
-    "               [--data-dir DIR] [--version]\n"
+    "               [--data-dir DIR] [--version] [REPLAY_FILE]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -17,6 +17,7 @@ const char* const USAGE =
     "  --dump PASS     list every object after that pass on standard error\n"
     "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
     "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
+    "  REPLAY_FILE     as --replay REPLAY_FILE (how a file manager opens a .vreplay file)\n"
     "  --list-stages   print each stage's number, length in passes and name, then end\n"
     "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
     "  --windowed      start in a window for this run\n"
@@ -121,6 +122,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     options = Options();
     bool seen[FLAG_COUNT] = {};
     for (int i = 1; i < argc; ++i) {
+        // A lone file name is a replay to watch: what the desktop entry's "vandrel %f" gives.
+        if (argv[i][0] != '-' && argv[i][0] != '\0') {
+            if (seen[FindFlag("--replay")]) {
+                error = "a second replay file '" + Shown(argv[i]) + "'";
+                return false;
+            }
+            seen[FindFlag("--replay")] = true;
+            options.replay = argv[i];
+            continue;
+        }
         if (!ReadFlag(argc, argv, i, seen, options, error)) return false;
     }
     if (seen[FindFlag("--fullscreen")] && seen[FindFlag("--windowed")]) {

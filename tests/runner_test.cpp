@@ -114,7 +114,8 @@ TEST(Runner, AReplayReproducesItsRunAndTellsADesyncFromACorruptFile) {
     std::string changed = replay;
     changed.replace(changed.find("\n100 UP Z\n"), 10, "\n100 DOWN Z\n");
     dir.Write("changed.txt", changed);
-    Result desync = RunGame("--headless --replay changed.txt");
+    // Given alone, as the desktop opens a replay file, a file name is the replay too.
+    Result desync = RunGame("--headless changed.txt");
     EXPECT_EQ(desync.code, 1);
     EXPECT_EQ(desync.err.rfind("replay desync at pass 119\n", 0), 0u) << desync.err;
 

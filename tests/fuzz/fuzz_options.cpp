@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
                    2 * !options.replay.empty() + 2 * options.has_take_over + 2 * !options.data_dir.empty() +
                    (options.fullscreen >= 0);
+    // A replay given as a lone file name is one word, not two.
+    if (!options.replay.empty() && words == args.size() + 1) --words;
     FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
     // --help, --list-stages and --version may stand more than once.
     if (!options.help && !options.list_stages && !options.version) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
