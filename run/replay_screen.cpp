@@ -12,7 +12,14 @@ namespace {
 constexpr uint8_t KEY_RETURN = 0x1C;
 constexpr uint8_t KEY_PERIOD = 0x34;
 constexpr uint8_t KEY_SPACE = 0x39;
+constexpr uint8_t KEY_HOME = 0xC7;
+constexpr uint8_t KEY_END = 0xCF;
 constexpr int64_t JUMP_PASSES = 600;  // 10 s at 60 passes a second
+
+// The digit keys in the order of the tenths they jump to: 0 the start, 5 the middle.
+constexpr int DIGIT_COUNT = 10;
+constexpr uint8_t digit_keys[DIGIT_COUNT] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+static_assert(sizeof digit_keys == DIGIT_COUNT);
 
 // One row per speed: passes played per picture shown, and pictures each is held for.
 struct Speed {
@@ -33,6 +40,12 @@ constexpr uint32_t BAR_FILL = 0x00A0FF;
 constexpr uint32_t TEXT = 0xFFFFFF;
 constexpr uint32_t ALERT = 0xFF4040;
 
+// Stands before `pass` and shows the pass before it, so that a paused viewer shows where it went.
+void SeekAndShow(ReplayViewer& viewer, int64_t pass) {
+    viewer.Seek(pass - 1);
+    viewer.Step(true);
+}
+
 void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
     window.DrawBox(0, BAR_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, BAR_BACK, true);
     int64_t length = viewer.end_pass() - viewer.first_pass();
@@ -48,7 +61,7 @@ void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool p
         std::snprintf(line, sizeof line, "desync at pass %" PRId64, viewer.desync_pass());
         window.DrawText(300, BAR_TOP + 16, ALERT, line);
     } else {
-        window.DrawText(300, BAR_TOP + 16, TEXT, "SPACE . UP DOWN LEFT RIGHT  ENTER take over  ESC");
+        window.DrawText(300, BAR_TOP + 16, TEXT, "SPACE . UP DOWN LEFT RIGHT 0-9  ENTER take over  ESC");
     }
 }
 }  // namespace
@@ -69,8 +82,14 @@ bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
         if (pressed(KEY_SPACE)) paused = !paused;
         if (pressed(KEY_UP) && speed < SPEED_COUNT - 1) ++speed;
         if (pressed(KEY_DOWN) && speed > 0) --speed;
-        if (pressed(KEY_LEFT)) viewer.Seek(viewer.next_pass() - JUMP_PASSES);
-        if (pressed(KEY_RIGHT)) viewer.Seek(viewer.next_pass() + JUMP_PASSES);
+        const int64_t length = viewer.end_pass() - viewer.first_pass();
+        if (pressed(KEY_LEFT)) SeekAndShow(viewer, viewer.next_pass() - JUMP_PASSES);
+        if (pressed(KEY_RIGHT)) SeekAndShow(viewer, viewer.next_pass() + JUMP_PASSES);
+        if (pressed(KEY_HOME)) SeekAndShow(viewer, viewer.first_pass() + 1);
+        if (pressed(KEY_END)) SeekAndShow(viewer, viewer.end_pass());
+        for (int tenth = 0; tenth < DIGIT_COUNT; ++tenth) {
+            if (pressed(digit_keys[tenth])) SeekAndShow(viewer, viewer.first_pass() + 1 + length * tenth / 10);
+        }
         if (pressed(KEY_PERIOD)) {
             paused = true;
             step = true;

@@ -109,6 +109,12 @@ void ReplayViewer::Close() {
     previous_ = nullptr;
 }
 
+size_t ReplayViewer::keyframe_bytes() const {
+    size_t bytes = 0;
+    for (const std::string& keyframe : keyframes_) bytes += keyframe.size();
+    return bytes;
+}
+
 void ReplayViewer::SetOverlay(std::function<void()> overlay) { screen_->overlay = std::move(overlay); }
 
 void ReplayViewer::Play(int64_t pass) {

@@ -30,6 +30,8 @@ public:
     int64_t end_pass() const { return end_pass_; }   // one past the last pass
     int64_t next_pass() const { return next_pass_; }
     int64_t desync_pass() const { return desync_pass_; }  // -1 when every check held
+    size_t keyframe_count() const { return keyframes_.size(); }
+    size_t keyframe_bytes() const;
     bool at_end() const { return next_pass_ >= end_pass_ || (desync_pass_ >= 0 && next_pass_ > desync_pass_); }
 
     // Stands before `pass` (clamped to the replay): the nearest keyframe, then the passes between

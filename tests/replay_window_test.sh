@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The replay browser and viewer in a real window with real key presses: R on the menu opens the
-# list, Z watches, the speed and a 10 s jump move the progress bar, Enter takes over and the
+# list, Z watches, the speed, a 10 s jump, End and the digits move the progress bar, Enter takes over and the
 # practice run is kept with where it came from. Needs an X display (test.sh runs Xvfb).
 # Usage: replay_window_test.sh GAME
 set -euo pipefail
@@ -63,6 +63,22 @@ press Right
 sleep 0.3
 shot jumped.xwd
 [ "$(bar_fill jumped.xwd)" -gt "$(bar_fill paused2.xwd)" ] && echo "ok: Right jumps on" || { echo "FAIL: no jump"; fail=1; }
+field() { $pixels "$1" --digest 0,0,400,550; }
+[ "$(field jumped.xwd)" != "$(field paused2.xwd)" ] && echo "ok: paused, the jump shows its pass" || {
+  echo "FAIL: the field still shows the pass before the jump"; fail=1; }
+# End, then the digits: 5 stands halfway, 0 at the start.
+press End
+shot end.xwd
+full=$(bar_fill end.xwd)
+press 5
+shot half.xwd
+half=$(bar_fill half.xwd)
+[ $((half * 100)) -ge $((full * 45)) ] && [ $((half * 100)) -le $((full * 55)) ] &&
+  echo "ok: 5 jumps halfway ($half of $full)" || { echo "FAIL: 5 gave $half of $full"; fail=1; }
+press 0
+shot start.xwd
+[ $(($(bar_fill start.xwd) * 100)) -le "$full" ] && echo "ok: 0 jumps to the start" || { echo "FAIL: 0"; fail=1; }
+press 5
 press Return
 sleep 0.5
 shot taken.xwd
