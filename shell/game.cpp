@@ -145,20 +145,28 @@ void InitGame() {
     game_state = STATE_MENU;
 }
 
+bool RunPass(int64_t pass) {
+    RunFrame();
+    LoadSounds();  // once, after the first frame is on screen
+    if (KeyDown(KEY_T)) {
+        game_state = STATE_MENU;
+        ClearEnemiesAndFire();
+        stage_frame = 0;
+        StopMusic(stage_index);
+    }
+    if (pass_hook) pass_hook(pass);
+    return !KeyDown(KEY_ESCAPE) && game_state != STATE_QUIT;
+}
+
+void RunMainLoop(int64_t first_pass) {
+    for (int64_t pass = first_pass; Plat().ProcessMessage() == 0; ++pass) {
+        if (!RunPass(pass)) break;
+    }
+}
+
 void GameMain() {
     InitGame();
-    for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
-        RunFrame();
-        LoadSounds();  // once, after the first frame is on screen
-        if (KeyDown(KEY_T)) {
-            game_state = STATE_MENU;
-            ClearEnemiesAndFire();
-            stage_frame = 0;
-            StopMusic(stage_index);
-        }
-        if (pass_hook) pass_hook(pass);
-        if (KeyDown(KEY_ESCAPE) || game_state == STATE_QUIT) break;
-    }
+    RunMainLoop(0);
     SaveHighScores();
 }
 
