@@ -48,6 +48,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -64,6 +65,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -82,6 +84,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -92,6 +95,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -106,6 +110,7 @@ public:
     void Update() override;
 
 private:
+    friend struct BulletSnapshot;
     double step_x;
     double step_y;
     double cos_side;  // of the direction square to the flight

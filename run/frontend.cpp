@@ -1,6 +1,8 @@
 // Settings applied to the machine, the settings screen's loop, and the pause menu turned into keys.
 #include "run/frontend.h"
 
+#include "run/replay_browser.h"
+
 #include <cstring>
 
 #include "platform/key_names.h"
@@ -80,6 +82,7 @@ int Frontend::ProcessMessage() {
     uint8_t code = 0;
     while (device_->TakeKeyPress(code)) {
         if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
+        if (code == KEY_REPLAYS && frame_state_ == STATE_MENU) replays_wanted_ = true;
     }
     int button = 0;
     while (device_->TakeButtonPress(button)) {
@@ -125,7 +128,7 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
 
 void Frontend::Present() {
     if (frame_state_ == STATE_PAUSE) pause_menu_.Draw(*inner_);
-    if (frame_state_ == STATE_MENU && device_ != nullptr) inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, "F1 SETTINGS");
+    if (frame_state_ == STATE_MENU && device_ != nullptr) inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, "F1 SETTINGS  R REPLAYS");
     inner_->Present();
 }
 

@@ -36,6 +36,14 @@ public:
     Device* GetDevice() override { return device_; }
 
     const Settings& settings() const { return settings_; }
+    // True once after R was pressed on the stage-select menu.
+    bool TakeReplaysWanted() {
+        const bool wanted = replays_wanted_;
+        replays_wanted_ = false;
+        return wanted;
+    }
+    // The window without the settings and pause layers, for the replay screens' own keys.
+    Platform& window() { return *inner_; }
 
 private:
     void Apply(const Settings& settings);
@@ -55,6 +63,7 @@ private:
 
     int frame_state_ = -1;  // the game state that began the current pass
     bool settings_wanted_ = false;
+    bool replays_wanted_ = false;
     bool screen_open_ = false;
     bool quit_from_screen_ = false;
     SettingsScreen screen_;

@@ -7,15 +7,17 @@
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE] [--list-stages] [--fullscreen | --windowed] [--data-dir DIR]\n"
-    "               [--version]\n"
+    "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
+    "               [--data-dir DIR] [--version] [REPLAY_FILE]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
     "  --frames N      end as if the window were closed after N passes\n"
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
-    "  --replay FILE   play back a recorded run, such as last_replay.txt\n"
+    "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
+    "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
+    "  REPLAY_FILE     as --replay REPLAY_FILE (how a file manager opens a .vreplay file)\n"
     "  --list-stages   print each stage's number, length in passes and name, then end\n"
     "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
     "  --windowed      start in a window for this run\n"
@@ -36,7 +38,7 @@ struct Flag {
 };
 
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
-constexpr int FLAG_COUNT = 14;
+constexpr int FLAG_COUNT = 15;
 const Flag FLAGS[] = {
     {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
     {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
@@ -51,6 +53,8 @@ const Flag FLAGS[] = {
      [](Options& o, uint64_t n, const char*) { o.has_frames = true; o.frames = static_cast<int64_t>(n); }},
     {"--dump", Takes::NUMBER, false, MAX_PASSES, "--dump takes a whole number of passes",
      [](Options& o, uint64_t n, const char*) { o.has_dump = true; o.dump = static_cast<int64_t>(n); }},
+    {"--take-over", Takes::NUMBER, false, MAX_PASSES, "--take-over takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_take_over = true; o.take_over = static_cast<int64_t>(n); }},
     {"--input", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.input = f; }},
     {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; }},
     {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
@@ -118,14 +122,28 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     options = Options();
     bool seen[FLAG_COUNT] = {};
     for (int i = 1; i < argc; ++i) {
+        // A lone file name is a replay to watch: what the desktop entry's "vandrel %f" gives.
+        if (argv[i][0] != '-' && argv[i][0] != '\0') {
+            if (seen[FindFlag("--replay")]) {
+                error = "a second replay file '" + Shown(argv[i]) + "'";
+                return false;
+            }
+            seen[FindFlag("--replay")] = true;
+            options.replay = argv[i];
+            continue;
+        }
         if (!ReadFlag(argc, argv, i, seen, options, error)) return false;
     }
     if (seen[FindFlag("--fullscreen")] && seen[FindFlag("--windowed")]) {
         error = "--fullscreen and --windowed are given together";
         return false;
     }
-    if (!options.replay.empty() && (!options.input.empty() || options.has_seed)) {
-        error = "--replay brings its own seed and keys; it does not go with --seed or --input";
+    if (!options.replay.empty() && (options.has_seed || (!options.input.empty() && !options.has_take_over))) {
+        error = "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over";
+        return false;
+    }
+    if (options.has_take_over && options.replay.empty()) {
+        error = "--take-over needs --replay";
         return false;
     }
     return true;

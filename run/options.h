@@ -15,6 +15,8 @@ struct Options {
     bool has_dump = false;
     int64_t dump = 0;
     std::string replay;      // replay to play back
+    bool has_take_over = false;
+    int64_t take_over = 0;   // pass of the replay after which the player takes the controls
     std::string data_dir;    // folder for every per-user file, "" when not given
     int fullscreen = -1;     // --fullscreen 1, --windowed 0, else the settings file decides
     bool help = false;

@@ -66,6 +66,12 @@ public:
         ++line_no_;
         if (line_no_ == 1) return Header(line, error);
         if (!keys_.Line(line, error)) return false;
+        // A run replay's header and start snapshot are read at the end; other lines only hold
+        // their place, so its errors name the right line.
+        if (replay_.format == RUN_REPLAY_FORMAT) {
+            if (line.compare(0, 2, "# ") == 0 && line.compare(0, 8, "# check ") != 0) run_text_ += line;
+            run_text_ += '\n';
+        }
         const char* q = line.c_str();
         auto fail = [&](const char* why) {
             error = "line " + std::to_string(line_no_) + ": " + why;
@@ -92,7 +98,11 @@ public:
     // False when the text ended before its header.
     bool Finish(std::string& error) {
         replay_.keys = keys_.Take();
-        return line_no_ > 0 || Header("", error);
+        if (line_no_ == 0) return Header("", error);
+        if (replay_.format != RUN_REPLAY_FORMAT) return true;
+        if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
+        replay_.run.game_version = replay_.game_version;
+        return true;
     }
 
 private:
@@ -107,23 +117,24 @@ private:
             error = "line 1: the replay format version is missing";
             return false;
         }
-        if (format != 1 && format != 2) {
-            error = "replay format version " + std::to_string(format) +
-                    " is not supported (this game reads versions 1 and 2)";
+        if (format < 1 || format > RUN_REPLAY_FORMAT) {
+            error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
+                    std::to_string(RUN_REPLAY_FORMAT) + ")";
             return false;
         }
         replay_.format = static_cast<int>(format);
-        if (format == 2 && !(Word(p, "game") && ParseVersion(p, replay_.game_version) && Word(p, "math") &&
+        if (format >= 2 && !(Word(p, "game") && ParseVersion(p, replay_.game_version) && Word(p, "math") &&
                              ParseNumber(p, 1000000, math) && math > 0)) {
             error = HEADER_2;
             return false;
         }
         replay_.math_version = static_cast<int>(math);
         if (!Word(p, "seed") || !ParseNumber(p, 4294967295u, seed) || !AtLineEnd(p)) {
-            error = format == 2 ? HEADER_2 : "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
+            error = format >= 2 ? HEADER_2 : "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295";
             return false;
         }
         replay_.seed = static_cast<uint32_t>(seed);
+        if (format == RUN_REPLAY_FORMAT) run_text_ = first + '\n';
         // The header is a comment to the key script.
         return keys_.Line(first, error);
     }
@@ -131,6 +142,7 @@ private:
     Replay& replay_;
     KeyScriptReader keys_;
     int64_t line_no_ = 0;
+    std::string run_text_;  // a run replay's first line, header and start snapshot
 };
 }  // namespace
 
@@ -138,7 +150,7 @@ bool ParseReplay(const std::string& text, Replay& replay, std::string& error) {
     replay = Replay();
     ReplayReader reader(replay);
     return ForEachLineOfText(
-               text, MAX_SCRIPT_LINE, [&](const std::string& line, std::string& why) { return reader.Line(line, why); },
+               text, MAX_REPLAY_LINE, [&](const std::string& line, std::string& why) { return reader.Line(line, why); },
                error) &&
            reader.Finish(error);
 }
@@ -147,7 +159,7 @@ bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error)
     replay = Replay();
     ReplayReader reader(replay);
     if (!ForEachLineOfFile(
-            path, MAX_SCRIPT_BYTES, MAX_SCRIPT_LINE,
+            path, MAX_SCRIPT_BYTES, MAX_REPLAY_LINE,
             [&](const std::string& line, std::string& why) { return reader.Line(line, why); }, error)) {
         return false;
     }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "run/key_script.h"
+#include "run/run_replay.h"
 
 // Format 1 had no versions in its header and was recorded with the C library's sin, cos and atan2;
-// format 2 names the game version and the version of the game's own trigonometry.
+// format 2 names the game version and the version of the game's own trigonometry; format 3 (a
+// run replay) has format 2's first line, then the run's header and its start snapshot.
 constexpr int REPLAY_FORMAT = 2;
 constexpr int REPLAY_CHECK_INTERVAL = 60;
 extern const char* const REPLAY_FILE;
@@ -26,11 +28,15 @@ struct Replay {
     KeyScript keys;
     std::vector<ReplayCheck> checks;  // passes increasing
     int64_t passes = -1;             // how many passes the run had; -1 when the file does not say
+    RunInfo run;                     // format 3: the run's header and start snapshot
 };
 
 // The first line is "# vandrel replay 2 game VERSION math M seed N" (format 1: "# vandrel replay 1
 // seed N"); the key lines are a key script; "# check PASS DIGEST" and "# end PASSES" are read too.
 // From text, or from the file at path within the key script's limits (errors then name the file).
+// A run replay's start snapshot keeps the random stream's whole state on one line of some 7,000
+// bytes: replays get longer lines than key scripts.
+constexpr size_t MAX_REPLAY_LINE = 16384;
 bool ParseReplay(const std::string& text, Replay& replay, std::string& error);
 bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error);
 
@@ -49,6 +55,8 @@ public:
     void RecordKeys(int64_t pass, KeySet keys);
     void RecordCheck(int64_t pass, uint64_t digest);
     std::string Text(uint32_t seed, int64_t passes) const;
+    // The key and check lines so far.
+    const std::string& Body() const { return body_; }
 
 private:
     void Append(int64_t pass, const std::string& line);

@@ -22,6 +22,8 @@ public:
     // After this many passes the window counts as closed.
     void LimitPasses(int64_t passes) { pass_limit_ = passes; }
     void RecordInto(ReplayRecorder* recorder) { recorder_ = recorder; }
+    // The next pass is this one: for runs that begin from a snapshot.
+    void StartAt(int64_t pass) { passes_ = pass; }
     // Called with the index of each pass before its message pump; may switch backends.
     void SetBeforePass(std::function<void(int64_t pass)> callback) { before_pass_ = std::move(callback); }
     // Passes begun so far (message pumps that returned 0).

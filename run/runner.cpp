@@ -1,6 +1,7 @@
 // Wires the command line to the game: backends, key scripts, traces, dumps and replays.
 #include "run/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -16,6 +17,12 @@
 #include "enemy/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
+#include "run/replay_browser.h"
+#include "run/replay_screen.h"
+#include "run/replay_store.h"
+#include "run/replay_viewer.h"
+#include "run/reset_globals.h"
+#include "run/snapshot.h"
 #include "run/key_script.h"
 #include "run/options.h"
 #include "run/places.h"
@@ -61,6 +68,12 @@ public:
         return false;
     }
     bool desynced() const { return desynced_; }
+    // A run that followed every check but did not end as its header says.
+    void FailAtEnd(int64_t pass) {
+        if (desynced_) return;
+        desynced_ = true;
+        std::fprintf(stderr, "replay desync at pass %" PRId64 "\n", pass);
+    }
 
 private:
     const std::vector<ReplayCheck>& checks_;
@@ -73,6 +86,9 @@ struct RunInputs {
     bool scripted = false;
     KeyScript script;
     bool playback = false;
+    // Watched in the window or taken over: through the viewer, which seeks by keyframes, not the
+    // script.
+    bool viewing = false;
     Replay replay;
 };
 
@@ -85,10 +101,23 @@ bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
         }
         if (!options.replay.empty()) {
             if (!ReadReplayFile(options.replay, inputs.replay, error)) return false;
+            if (inputs.replay.format == RUN_REPLAY_FORMAT) {
+                // Checked before any window opens: a snapshot that cannot be restored is not a replay.
+                int64_t ignored = 0;
+                if (!RestoreSnapshot(inputs.replay.run.start, ignored, error)) {
+                    error = options.replay + ": " + error;
+                    return false;
+                }
+                ResetGameGlobals();
+            }
             const std::string warning = ReplayWarning(inputs.replay);
             if (!warning.empty()) std::fprintf(stderr, "vandrel: %s: %s\n", options.replay.c_str(), warning.c_str());
-            inputs.script = std::move(inputs.replay.keys);
-            inputs.scripted = inputs.playback = true;
+            inputs.playback = true;
+            inputs.viewing = options.has_take_over || !options.headless;
+            if (!inputs.viewing) {
+                inputs.script = inputs.replay.keys;
+                inputs.scripted = true;
+            }
         }
     } catch (const std::bad_alloc&) {
         error = "not enough memory to read " + (options.replay.empty() ? options.input : options.replay);
@@ -123,6 +152,7 @@ public:
         if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) errno_ = errno != 0 ? errno : EIO;
         return errno_ == 0;
     }
+    bool ToStandardOutput() const { return file_ == stdout; }
     // Before a dump on standard error, so the two stay in order when they share a terminal, and
     // before the process ends without unwinding.
     void Flush() {
@@ -155,13 +185,26 @@ void PrepareRun(const Options& options, RunInputs& inputs, RunPlatform& run, Rep
         const Replay& replay = inputs.replay;
         SetSeedOverride(replay.seed);
         SetHighScoreSaving(false);
-        if (replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
+        if (!inputs.viewing && replay.passes >= 0 && (!options.has_frames || replay.passes < options.frames)) {
             run.LimitPasses(replay.passes);
         }
     } else {
         if (options.has_seed) SetSeedOverride(options.seed);
         run.RecordInto(&recorder);
     }
+}
+
+// A run replay starts from its snapshot and must end where its header says.
+void PlayRunReplay(const Options& options, const Replay& replay, RunPlatform& run, ReplayChecker& checker) {
+    InitGame();
+    int64_t start_pass = 0;
+    std::string error;
+    RestoreSnapshot(replay.run.start, start_pass, error);  // checked when the replay was read
+    run.StartAt(start_pass + 1);
+    RunMainLoop(start_pass + 1);
+    SaveHighScores();
+    const bool whole = !options.has_frames || options.frames >= replay.passes;
+    if (whole && (score != replay.run.score || run.passes() != replay.passes)) checker.FailAtEnd(run.passes() - 1);
 }
 
 void PrintHighScores() {
@@ -176,6 +219,42 @@ void ListStages() {
         std::printf("%d %d %s\n", stage, stage_length[stage], stage_names[stage]);
     }
 }
+
+// A run replay also says how its run ended; a session replay is described by where it stopped.
+void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
+    bool run = replay.format == RUN_REPLAY_FORMAT;
+    std::fprintf(out, "replay ok: stage %d, score %d, %" PRId64 " passes\n", run ? replay.run.stage : stage_index,
+                 run ? replay.run.score : score, run ? replay.run.passes : passes);
+}
+// Shows the replay in the window, or seeks straight to --take-over headless. When the player takes
+// over, the run goes on from there as a practice run with the player's own best scores, none of
+// which it can beat; otherwise the session ends. Either way the runner's loop goes on from
+// run.passes(), which the window closed at once when nobody took over.
+void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, Platform& screens,
+                      RunKeeper& keeper, ReplayChecker& checker) {
+    int own_scores[STAGE_COUNT];
+    std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+    ReplayViewer viewer;
+    std::string error;
+    viewer.Open(replay, error);  // the start snapshot was checked before the window opened
+    bool take_over = true;
+    if (options.headless) {
+        viewer.Seek(options.take_over + 1);
+    } else {
+        take_over = WatchReplay(viewer, screens, options.has_take_over ? options.take_over + 1 : -1);
+    }
+    const int64_t last = viewer.next_pass() - 1;
+    if (viewer.desync_pass() >= 0 && viewer.desync_pass() <= last) checker.FailAtEnd(viewer.desync_pass());
+    viewer.Close();
+    std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+    run.StartAt(last + 1);
+    if (!take_over) {
+        run.LimitPasses(last + 1);
+        return;
+    }
+    keeper.StartPractice(last, options.replay, last);
+    if (options.has_frames) run.LimitPasses(last + 1 + options.frames);
+}
 }  // namespace
 
 namespace {
@@ -185,6 +264,14 @@ bool FindAndUsePlaces(const Options& options, Places& places, std::string& error
     SetDataFolder(places.data);
     SetHighScoreFile(InFolder(places.user_data, HIGH_SCORE_FILE));
     return true;
+}
+
+// Where every run is kept, "" for nowhere: headless runs keep theirs only in a data folder named
+// on the command line or in the environment, so tests and bots leave no files behind.
+std::string KeptRunsFolder(const Places& places, const Options& options) {
+    const char* named = std::getenv("VANDREL_DATA_DIR");
+    const bool data_dir_named = !options.data_dir.empty() || (named != nullptr && *named != '\0');
+    return options.headless && !data_dir_named ? "" : ReplayFolder(places.user_data);
 }
 
 // A run that records keeps scores and a replay; the window keeps settings and screenshots even
@@ -239,41 +326,94 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
                          : std::make_unique<Frontend>(window_factory(), InFolder(places.config, SettingsPath()),
                                                       InFolder(places.user_data, SCREENSHOT_FOLDER),
                                                       options.fullscreen);
+    // The replay screens read their own keys from the window itself.
+    Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
+    Platform& screens = frontend == nullptr ? *backend : frontend->window();
     RunPlatform run(std::move(backend));
     if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
     ReplayRecorder recorder;
     const bool playback = inputs.playback;
-    MakeFolders(places, options, playback);
+    const bool viewing = inputs.viewing;
+    const Replay& replay = inputs.replay;
+    MakeFolders(places, options, playback && !viewing);
     PrepareRun(options, inputs, run, recorder);
+    // The window keeps as many runs as settings.ini says; headless runs ignore the file.
+    const int kept = frontend == nullptr ? DEFAULT_REPLAYS_KEPT : frontend->settings().replays_kept;
+    RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), kept);
+    // After a take-over the session no longer follows from its seed: its replay stops there.
+    int64_t session_end = -1;
     auto write_replay = [&] {
+        const int64_t recorded = session_end >= 0 ? session_end : run.passes();
         if (!playback &&
-            !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), run.passes()), error)) {
+            !WriteReplayFile(InFolder(places.user_data, REPLAY_FILE), recorder.Text(LastSeed(), recorded), error)) {
             std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         }
     };
     finish_after_display_lost = [&] {
         SaveHighScores();
+        if (!playback || viewing) keeper.Finish(run.passes() - 1);
         write_replay();
         trace.Flush();
     };
-    ReplayChecker checker(inputs.replay.checks);
-    SetPassHook([&](int64_t pass) {
+    ReplayChecker checker(replay.checks);
+
+    // The browser opens between passes from the menu of a game played at the keyboard.
+    const bool can_browse = !options.headless && !playback && !inputs.scripted;
+    bool practice = false;
+    int own_scores[STAGE_COUNT] = {};
+
+    const std::function<void(int64_t)> hook = [&](int64_t pass) {
+        if (practice && game_state == STATE_MENU) {
+            std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+            SetHighScoreSaving(true);
+            practice = false;
+        }
         // The run ends at the first trace line that cannot be written.
         if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
         if (options.has_dump && pass == options.dump) {
             trace.Flush();
             DumpObjects(stderr);
         }
-        if (playback && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
-        if (!playback && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) recorder.RecordCheck(pass, StateDigest());
+        if (playback && !viewing && !checker.Check(pass) && options.headless) run.LimitPasses(pass + 1);
+        if (!playback && session_end < 0 && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) {
+            recorder.RecordCheck(pass, StateDigest());
+        }
+        if (!playback || viewing) keeper.AfterPass(pass);
+    };
+    SetPassHook(hook);
+    run.SetBeforePass([&](int64_t) {
+        if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
+        std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        SetPlatform(&screens);
+        TakeOver taken = BrowseReplays(screens, ReplayFolder(places.user_data));
+        SetPlatform(&run);
+        SetPassHook(hook);
+        if (!taken.taken) return;
+        std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+        SetHighScoreSaving(false);
+        practice = true;
+        keeper.StartPractice(run.passes() - 1, taken.source, taken.pass);
+        if (session_end < 0) session_end = run.passes();
+        run.RecordInto(nullptr);
     });
-    GameMain();
+    if (viewing) {
+        InitGame();
+        WatchAndTakeOver(options, replay, run, screens, keeper, checker);
+        SetPassHook(hook);
+        RunMainLoop(run.passes());
+    } else if (playback && replay.format == RUN_REPLAY_FORMAT) {
+        PlayRunReplay(options, replay, run, checker);
+    } else {
+        GameMain();
+    }
     SetPassHook(nullptr);
     finish_after_display_lost = nullptr;
+    if (!playback || viewing) keeper.Finish(run.passes() - 1);
 
     if (options.headless) PrintHighScores();
     write_replay();
+    const bool traced_to_stdout = trace.ToStandardOutput();
     const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
@@ -281,8 +421,11 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         return EXIT_TRACE_LOST;
     }
+    if (playback && !viewing && options.headless && !checker.desynced()) {
+        ReportVerified(replay, run.passes(), traced_to_stdout ? stderr : stdout);
+    }
     if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
-    return playback && checker.desynced() && options.headless ? EXIT_DESYNC : 0;
+    return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }
 
 void EndAfterDisplayLost() {

@@ -47,6 +47,18 @@ bool ParseVolume(const std::string& value, int& volume) {
     return true;
 }
 
+bool ParseReplaysKept(const std::string& value, int& kept) {
+    if (value.empty() || value.size() > 6) return false;
+    int number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number < 1 || number > MAX_REPLAYS_KEPT) return false;
+    kept = number;
+    return true;
+}
+
 bool ParseSwitch(const std::string& value, bool& on) {
     if (value == "yes" || value == "on" || value == "true" || value == "1") {
         on = true;
@@ -64,6 +76,7 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
     if (key == "music_volume") return ParseVolume(value, settings.music_volume);
     if (key == "effects_volume") return ParseVolume(value, settings.effects_volume);
     if (key == "fullscreen") return ParseSwitch(value, settings.fullscreen);
+    if (key == "replays_kept") return ParseReplaysKept(value, settings.replays_kept);
     if (key == "scaling") {
         if (value != "sharp" && value != "fill") return false;
         settings.scaling = value == "fill" ? Scaling::FILL : Scaling::SHARP;
@@ -97,6 +110,7 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
 bool operator==(const Settings& a, const Settings& b) {
     return a.music_volume == b.music_volume && a.effects_volume == b.effects_volume &&
            a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.pace == b.pace &&
+           a.replays_kept == b.replays_kept &&
            std::memcmp(&a.bindings, &b.bindings, sizeof a.bindings) == 0;
 }
 
@@ -110,6 +124,7 @@ std::string FormatSettings(const Settings& settings) {
     line("frame_pace", settings.pace == FramePace::DISPLAY ? "display" : "designed");
     for (int i = 0; i < KEY_ACTION_COUNT; ++i) line(kKeyFields[i], KeyName(settings.bindings.keys[i]));
     for (int i = 0; i < PAD_ACTION_COUNT; ++i) line(kPadFields[i], ButtonName(settings.bindings.pad[i]));
+    line("replays_kept", std::to_string(settings.replays_kept));
     return text;
 }
 

@@ -1,4 +1,5 @@
-// The player's settings: sound levels, picture, frame pace and key bindings, kept in settings.ini.
+// The player's settings: sound levels, picture, frame pace, key bindings and how many replays to
+// keep, kept in settings.ini.
 #pragma once
 
 #include <string>
@@ -8,6 +9,9 @@
 
 constexpr int VOLUME_STEP = 10;
 constexpr int VOLUME_MAX = 100;
+// How many kept runs the replay folder holds besides the records.
+constexpr int DEFAULT_REPLAYS_KEPT = 100;
+constexpr int MAX_REPLAYS_KEPT = 100000;
 
 enum class Scaling { SHARP, FILL };
 enum class FramePace { DESIGNED, DISPLAY };
@@ -19,6 +23,7 @@ struct Settings {
     Scaling scaling = Scaling::SHARP;
     FramePace pace = FramePace::DESIGNED;
     Bindings bindings = DefaultBindings();
+    int replays_kept = DEFAULT_REPLAYS_KEPT;  // 1 ... MAX_REPLAYS_KEPT
 };
 
 bool operator==(const Settings& a, const Settings& b);

@@ -34,6 +34,15 @@ constexpr size_t OBJECT_MEMORY_BYTES = size_t(1) << 20;
 
 std::function<void(int64_t)> pass_hook;
 
+// Once a process: the memory stays with it.
+void ReserveObjectMemory() {
+    static bool reserved = false;
+    if (!reserved) {
+        reserved = true;
+        ReserveHeap(OBJECT_MEMORY_BYTES);
+    }
+}
+
 void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
 
 void PlayFrame() {
@@ -144,25 +153,31 @@ void InitGame() {
     game_state = STATE_MENU;
 }
 
+bool RunPass(int64_t pass) {
+    RunFrame();
+    // Once the first frame is on screen: what it does not need, the heap long before the first
+    // burst of objects.
+    ReserveObjectMemory();
+    LoadSounds();
+    if (KeyDown(KEY_T)) {
+        game_state = STATE_MENU;
+        ClearEnemiesAndFire();
+        stage_frame = 0;
+        StopMusic(stage_index);
+    }
+    if (pass_hook) pass_hook(pass);
+    return !KeyDown(KEY_ESCAPE) && game_state != STATE_QUIT;
+}
+
+void RunMainLoop(int64_t first_pass) {
+    for (int64_t pass = first_pass; Plat().ProcessMessage() == 0; ++pass) {
+        if (!RunPass(pass)) break;
+    }
+}
+
 void GameMain() {
     InitGame();
-    for (int64_t pass = 0; Plat().ProcessMessage() == 0; ++pass) {
-        RunFrame();
-        if (pass == 0) {
-            // What the first frame does not need waits until it is on screen; the heap is ready
-            // long before the first burst of objects.
-            ReserveHeap(OBJECT_MEMORY_BYTES);
-            LoadSounds();
-        }
-        if (KeyDown(KEY_T)) {
-            game_state = STATE_MENU;
-            ClearEnemiesAndFire();
-            stage_frame = 0;
-            StopMusic(stage_index);
-        }
-        if (pass_hook) pass_hook(pass);
-        if (KeyDown(KEY_ESCAPE) || game_state == STATE_QUIT) break;
-    }
+    RunMainLoop(0);
     SaveHighScores();
 }
 

@@ -4,7 +4,7 @@
 #include <ctime>
 
 namespace {
-constexpr int MT_N = 624;
+constexpr int MT_N = RANDOM_STATE_WORDS;
 constexpr int MT_M = 397;
 constexpr int UNSEEDED = MT_N + 1;
 constexpr uint32_t MATRIX_A = 0x9908B0DFu;
@@ -87,3 +87,19 @@ int RandBool() { return BoolFromUnit(RandUnit()); }
 int RandInt(int low, int high) { return IntFromUnit(RandUnit(), low, high); }
 
 uint64_t RandDrawCount() { return draw_count; }
+
+RandomState SaveRandomState() {
+    RandomState state;
+    for (int i = 0; i < MT_N; ++i) state.words[i] = mt_state[i];
+    state.index = mt_index;
+    state.draws = draw_count;
+    state.last_seed = last_seed;
+    return state;
+}
+
+void RestoreRandomState(const RandomState& state) {
+    for (int i = 0; i < MT_N; ++i) mt_state[i] = state.words[i];
+    mt_index = state.index;
+    draw_count = state.draws;
+    last_seed = state.last_seed;
+}

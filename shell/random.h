@@ -25,3 +25,14 @@ int IntFromUnit(double u, int low, int high);
 
 // Rand32 calls since program start (seeding does not count).
 uint64_t RandDrawCount();
+
+// Everything the stream's next draws and its counters depend on, for saving a game in the middle.
+constexpr int RANDOM_STATE_WORDS = 624;
+struct RandomState {
+    uint32_t words[RANDOM_STATE_WORDS];
+    int index;  // 0 ... RANDOM_STATE_WORDS, or RANDOM_STATE_WORDS + 1 before any seeding
+    uint64_t draws;
+    uint32_t last_seed;
+};
+RandomState SaveRandomState();
+void RestoreRandomState(const RandomState& state);

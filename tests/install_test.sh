@@ -27,6 +27,12 @@ check_installed_files() {
   [[ -s $share/icons/hicolor/scalable/apps/$app.svg ]] || fail "no scalable icon"
   [[ -s $share/man/man6/vandrel.6 ]] || fail "no man page"
   desktop-file-validate "$share/applications/$app.desktop" || fail "desktop entry invalid"
+  grep -qx 'MimeType=application/x-vandrel-replay;' "$share/applications/$app.desktop" || fail "no MimeType in the desktop entry"
+  # The desktop's MIME database built from the package alone knows replay files by name and content.
+  mkdir -p "$work/mime" && cp -r "$share/mime/packages" "$work/mime/"
+  XDG_DATA_HOME=$work update-mime-database "$work/mime" 2>"$work/mime.err" && [[ ! -s $work/mime.err ]] || { cat "$work/mime.err"; fail "MIME package invalid"; }
+  grep -qx '50:application/x-vandrel-replay:\*.vreplay' "$work/mime/globs2" || fail "no *.vreplay glob"
+  grep -q 'application/x-vandrel-replay' "$work/mime/magic" || fail "no magic for replay files"
   appstreamcli validate --no-net "$share/metainfo/$app.metainfo.xml" >"$work/appstream.out" ||
     { cat "$work/appstream.out"; fail "metainfo invalid"; }
 }

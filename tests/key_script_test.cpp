@@ -82,6 +82,16 @@ TEST(Options, AcceptsTheRunnerOptions) {
     EXPECT_EQ(options.data_dir, "saves");
 }
 
+// The desktop entry opens a replay file as "vandrel FILE".
+TEST(Options, ALoneFileNameIsAReplayToWatch) {
+    const char* argv[] = {"vandrel", "--fullscreen", "/home/me/run.vreplay"};
+    Options options;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(3, argv, options, error)) << error;
+    EXPECT_EQ(options.replay, "/home/me/run.vreplay");
+    EXPECT_EQ(options.fullscreen, 1);
+}
+
 TEST(Options, RejectsEverythingElseWithAReason) {
     struct Case {
         std::vector<const char*> args;
@@ -93,13 +103,16 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"--frames", "1e3"}, "--frames takes a whole number of passes"},
         {{"--full-screen"}, "unknown option '--full-screen'"},
         {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed are given together"},
-        {{"game.keys"}, "unknown option 'game.keys'"},
+        {{"a.vreplay", "b.vreplay"}, "a second replay file 'b.vreplay'"},
+        {{"--replay", "a.vreplay", "b.vreplay"}, "a second replay file 'b.vreplay'"},
+        {{"a.vreplay", "--replay", "b.vreplay"}, "--replay is given twice"},
+        {{"a.vreplay", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--input", ""}, "--input needs a file name"},
         {{"--data-dir", ""}, "--data-dir needs a file name"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--data-dir", "a", "--data-dir", "b"}, "--data-dir is given twice"},
-        {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed or --input"},
+        {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"vandrel"};

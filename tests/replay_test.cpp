@@ -1,4 +1,5 @@
-// Replay headers: the versions a file carries, what older files still give, and malformed first lines.
+// Replay headers: the versions a file carries, what older files still give, malformed first lines
+// and the header of a kept run.
 #include <gtest/gtest.h>
 
 #include "core/detmath.h"
@@ -50,7 +51,7 @@ TEST(Replay, RejectsMalformedFirstLinesInOneLine) {
         {"# vandrel replay 2 game 1.1.0 math 1 seed 1 more", expected2},
         {"# vandrel replay 1 game 1.1.0 math 1 seed 1",
          "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295"},
-        {"# vandrel replay 0 seed 1", "replay format version 0 is not supported (this game reads versions 1 and 2)"},
+        {"# vandrel replay 0 seed 1", "replay format version 0 is not supported (this game reads versions 1 to 3)"},
         {"# vandrel replay seed 1", "line 1: the replay format version is missing"},
         {"0 Z", "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')"},
     };
@@ -66,4 +67,43 @@ TEST(Replay, RejectsMalformedFirstLinesInOneLine) {
     EXPECT_EQ(replay.game_version, "1.2.0~rc1+git-3");
     EXPECT_EQ(ReplayWarning(replay),
               "recorded with version 7 of the game's sin, cos and atan2 (this is 1), so its checks may fail");
+}
+
+TEST(RunHeader, ReadsWhatItWritesAndNamesTheFirstBadLine) {
+    const std::string head = "# vandrel replay 3 game 1.1.0 math 1 seed 7\n# stage 9\n# result over\n# score 690\n"
+                             "# passes 155\n# date 2026-12-13T18:45:01Z\n";
+    const std::string start = "# start snapshot 1\n# start end\n";
+    RunInfo info;
+    std::string error;
+    ASSERT_TRUE(ParseRunHeader(head + "# record no\n# practice a_b-1.vreplay 700\n" + start, info, error)) << error;
+    EXPECT_EQ(info.stage, 9);
+    EXPECT_EQ(info.result, RUN_OVER);
+    EXPECT_EQ(info.score, 690);
+    EXPECT_EQ(info.passes, 155);
+    EXPECT_TRUE(info.practice);
+    EXPECT_EQ(info.source, "a_b-1.vreplay");
+    EXPECT_EQ(info.source_pass, 700);
+    EXPECT_EQ(info.start, "snapshot 1\nend\n");
+    RunInfo again;
+    ASSERT_TRUE(ParseRunHeader(RunReplayText(info, 7, "", 155), again, error)) << error;
+    EXPECT_EQ(again.source, info.source);
+    EXPECT_EQ(again.start, info.start);
+
+    const struct {
+        std::string tail;
+        const char* error;
+    } cases[] = {
+        {"# record maybe\n" + start, "line 7: bad value for 'record'"},
+        {"# record no\n# record no\n" + start, "line 8: 'record' is given twice"},
+        {"# record yes\n# practice a.vreplay 1\n" + start, "a practice run cannot be a record"},
+        // A NUL byte is no part of a file name, whatever strchr says of it.
+        {std::string("# record no\n# practice a\0b 1\n", 29) + start, "line 8: expected '# practice REPLAY PASS' once"},
+        {"# record no\n# start snapshot 1\n", "the start snapshot is missing or cut short"},
+        {"# record no\n" + start + "# start end\n", "line 10: a second start snapshot"},
+        {start, "the header has no 'record' line"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ParseRunHeader(head + c.tail, info, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -114,15 +114,16 @@ TEST(Runner, AReplayReproducesItsRunAndTellsADesyncFromACorruptFile) {
     std::string changed = replay;
     changed.replace(changed.find("\n100 UP Z\n"), 10, "\n100 DOWN Z\n");
     dir.Write("changed.txt", changed);
-    Result desync = RunGame("--headless --replay changed.txt");
+    // Given alone, as the desktop opens a replay file, a file name is the replay too.
+    Result desync = RunGame("--headless changed.txt");
     EXPECT_EQ(desync.code, 1);
     EXPECT_EQ(desync.err.rfind("replay desync at pass 119\n", 0), 0u) << desync.err;
 
-    dir.Write("future.txt", "# vandrel replay 3 seed 1\n0\n");
+    dir.Write("future.txt", "# vandrel replay 4 seed 1\n0\n");
     Result future = RunGame("--headless --replay future.txt");
     EXPECT_EQ(future.code, 2);
     EXPECT_EQ(future.err,
-              "vandrel: future.txt: replay format version 3 is not supported (this game reads versions 1 and 2)\n");
+              "vandrel: future.txt: replay format version 4 is not supported (this game reads versions 1 to 3)\n");
 }
 
 // Format 1 came before the game's own sin, cos and atan2: such a file still plays, with one line

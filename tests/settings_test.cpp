@@ -20,6 +20,7 @@ Settings Changed() {
     settings.fullscreen = true;
     settings.scaling = Scaling::FILL;
     settings.pace = FramePace::DISPLAY;
+    settings.replays_kept = 7;
     uint8_t space = 0;
     EXPECT_TRUE(KeyByName("Space", space));
     EXPECT_TRUE(RebindKey(settings.bindings, ACTION_FIRE, space));
@@ -48,6 +49,10 @@ TEST(Settings, BadLinesFallBackAloneAndAreNamed) {
         {"music_volume = -10", "bad value"},
         {"effects_volume=", "bad value"},
         {"scaling = blurry", "bad value 'blurry' for scaling"},
+        {"replays_kept = 0", "bad value '0' for replays_kept"},
+        {"replays_kept = 100001", "bad value"},
+        {"replays_kept = 12x", "bad value"},
+        {"replays_kept = 250", ""},
         {"key_fire = Escape", "bad value 'Escape' for key_fire"},
         {"key_fire = F1", "bad value"},
         {"key_fire = Nonsense", "bad value"},

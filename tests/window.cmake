@@ -13,3 +13,7 @@ if(VANDREL_WITH_SDL)
   set_tests_properties(window.pattern_gallery PROPERTIES LABELS window RESOURCE_LOCK x_display SKIP_RETURN_CODE 77 TIMEOUT 30
     ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endif()
+if(VANDREL_WITH_SDL)
+  add_test(NAME window.replays COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/replay_window_test.sh $<TARGET_FILE:vandrel>)
+  set_tests_properties(window.replays PROPERTIES LABELS window RESOURCE_LOCK x_display SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()

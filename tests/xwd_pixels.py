@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Prints pixel colours of an X window dump (xwd format) as 6-digit hex, one per requested point.
 
-Usage: xwd_pixels.py FILE X,Y [X,Y ...]        (also: --count-colour RRGGBB X0,Y0,X1,Y1)"""
+Usage: xwd_pixels.py FILE X,Y [X,Y ...]        (also: --count-colour RRGGBB X0,Y0,X1,Y1, and
+       --digest X0,Y0,X1,Y1 to tell whether two pictures of a region differ)"""
+import hashlib
 import struct
 import sys
 
@@ -36,6 +38,10 @@ def main(args):
         colour = int(args[2], 16)
         x0, y0, x1, y1 = map(int, args[3].split(","))
         print(sum(pixel(x, y) == colour for y in range(y0, y1) for x in range(x0, x1)))
+        return
+    if args[1] == "--digest":
+        x0, y0, x1, y1 = map(int, args[2].split(","))
+        print(hashlib.sha1(b"".join(pixel(x, y).to_bytes(4, "big") for y in range(y0, y1) for x in range(x0, x1))).hexdigest())
         return
     for point in args[1:]:
         x, y = map(int, point.split(","))

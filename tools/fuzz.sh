@@ -17,7 +17,7 @@ for dir in tests/fuzz/corpus/*/; do
   case $name in
     # Inputs up to 64 KiB reach the line-length cap of scripts and replays; the memory limits catch a
     # parser whose memory is not bounded by its input.
-    key_script|replay) dict=(-dict="tests/fuzz/$name.dict" -max_len=65536) ;;
+    key_script|replay|run_header) dict=(-dict="tests/fuzz/$name.dict" -max_len=65536) ;;
     options) dict=(-dict="tests/fuzz/$name.dict") ;;
   esac
   if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=1 \

@@ -15,7 +15,8 @@ bool Same(const Options& a, const Options& b) {
     return a.headless == b.headless && a.has_seed == b.has_seed && a.seed == b.seed && a.input == b.input &&
            a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
            a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages &&
-           a.data_dir == b.data_dir && a.fullscreen == b.fullscreen && a.version == b.version;
+           a.has_take_over == b.has_take_over && a.take_over == b.take_over && a.data_dir == b.data_dir &&
+           a.fullscreen == b.fullscreen && a.version == b.version;
 }
 
 std::vector<std::string> Write(const Options& o) {
@@ -27,6 +28,7 @@ std::vector<std::string> Write(const Options& o) {
     if (!o.trace.empty()) args.insert(args.end(), {"--trace", o.trace});
     if (o.has_dump) args.insert(args.end(), {"--dump", std::to_string(o.dump)});
     if (!o.replay.empty()) args.insert(args.end(), {"--replay", o.replay});
+    if (o.has_take_over) args.insert(args.end(), {"--take-over", std::to_string(o.take_over)});
     if (!o.data_dir.empty()) args.insert(args.end(), {"--data-dir", o.data_dir});
     if (o.fullscreen >= 0) args.push_back(o.fullscreen == 1 ? "--fullscreen" : "--windowed");
     if (o.version) args.push_back("--version");
@@ -65,11 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(error.empty(), "error '%s' on success", error.c_str());
     FUZZ_CHECK(options.frames >= 0 && options.frames <= (INT64_C(1) << 62), "frames %" PRId64, options.frames);
     FUZZ_CHECK(options.dump >= 0 && options.dump <= (INT64_C(1) << 62), "dump %" PRId64, options.dump);
-    FUZZ_CHECK(options.replay.empty() || (options.input.empty() && !options.has_seed), "replay with input or seed");
+    FUZZ_CHECK(options.replay.empty() || (!options.has_seed && (options.input.empty() || options.has_take_over)),
+               "replay with a seed, or with input but no take-over");
+    FUZZ_CHECK(!options.has_take_over || !options.replay.empty(), "take-over without a replay");
     // Every word was used: an accepted vector holds only the options and their values.
     size_t words = 1 + options.headless + 2 * options.has_seed + 2 * !options.input.empty() +
                    2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
-                   2 * !options.replay.empty() + 2 * !options.data_dir.empty() + (options.fullscreen >= 0);
+                   2 * !options.replay.empty() + 2 * options.has_take_over + 2 * !options.data_dir.empty() +
+                   (options.fullscreen >= 0);
+    // A replay given as a lone file name is one word, not two.
+    if (!options.replay.empty() && words == args.size() + 1) --words;
     FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
     // --help, --list-stages and --version may stand more than once.
     if (!options.help && !options.list_stages && !options.version) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());

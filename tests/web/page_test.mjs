@@ -122,11 +122,14 @@ try {
 
   // A record: back to the menu with T, the first stage, fire until the ship is lost; the game
   // saves at once and the page flushes the save to the browser's storage.
+  // Leaving with T keeps that run's replay, which flushes too: count from after that flush.
   await press(page, 't');
   await press(page, 'ArrowUp');
+  await waitFor(page, 'the left run\'s replay stored', () => page.evaluate(() => !window.vandrelFlushPending()), 30000);
+  const flushesBefore = await page.evaluate(() => window.vandrelFlushes);
   await page.keyboard.down('z');
   await waitFor(page, 'a record saved to the browser\'s storage',
-                () => page.evaluate(() => window.vandrelFlushes > 0), 120000);
+                () => page.evaluate((n) => window.vandrelFlushes > n, flushesBefore), 120000);
   await page.keyboard.up('z');
   await sleep(100);
   await press(page, 'z');

@@ -1,0 +1,141 @@
+// The browser's list, its two orders, watching with the viewer and deleting with one question.
+#include "run/replay_browser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "enemy/stage_table.h"
+#include "run/key_script.h"
+#include "run/replay.h"
+#include "run/replay_screen.h"
+#include "run/replay_store.h"
+#include "run/replay_viewer.h"
+#include "run/screen_keys.h"
+#include "run/snapshot.h"
+#include "shell/pacing.h"
+
+namespace {
+constexpr uint8_t KEY_TAB = 0x0F;
+constexpr uint8_t KEY_DELETE = 0xD3;
+constexpr int LIST_TOP = 60;
+constexpr int LINE = 20;
+constexpr int ROWS = 24;
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t YELLOW = 0xFFFF00;
+constexpr uint32_t GREY = 0x808080;
+
+void Sort(std::vector<ReplayEntry>& entries, bool by_score) {
+    std::stable_sort(entries.begin(), entries.end(), [by_score](const ReplayEntry& a, const ReplayEntry& b) {
+        if (by_score && a.damaged != b.damaged) return b.damaged;
+        if (by_score && a.info.score != b.info.score) return a.info.score > b.info.score;
+        return a.name > b.name;
+    });
+}
+
+std::string Row(const ReplayEntry& e) {
+    if (e.damaged) return e.name.substr(0, 40) + "  damaged: " + e.error.substr(0, 40);
+    char row[160];
+    int64_t seconds = e.info.passes / 60;
+    std::snprintf(row, sizeof row, "%-10s %8d  %-10s %s  %2d:%02d%s", stage_names[e.info.stage], e.info.score,
+                  run_result_titles[e.info.result], e.info.date.substr(0, 16).c_str(), static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60), e.info.record ? "  RECORD" : e.info.practice ? "  PRACTICE" : "");
+    return row;
+}
+
+void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t cursor, bool by_score,
+          const std::string& question) {
+    window.ClearScreen();
+    window.DrawText(20, 20, WHITE, by_score ? "REPLAYS  best score first" : "REPLAYS  newest first");
+    size_t first = cursor >= ROWS ? cursor - ROWS + 1 : 0;
+    for (size_t i = first; i < entries.size() && i < first + ROWS; ++i) {
+        uint32_t color = i == cursor ? YELLOW : entries[i].damaged ? GREY : WHITE;
+        window.DrawText(20, LIST_TOP + LINE * static_cast<int>(i - first), color, Row(entries[i]).c_str());
+    }
+    if (entries.empty()) window.DrawText(20, LIST_TOP, GREY, "no replays yet: every run you play is kept here");
+    window.DrawText(20, SCREEN_HEIGHT - 30, question.empty() ? WHITE : YELLOW,
+                    question.empty() ? "Z watch  TAB order  DEL delete  ESC back" : question.c_str());
+    window.Present();
+}
+
+// Waits until no key is down, so a key that closed a screen does nothing in the next one.
+void AwaitRelease(Platform& window) {
+    uint8_t keys[KEY_STATE_SIZE];
+    for (;;) {
+        if (window.ProcessMessage() != 0) return;
+        window.ReadKeyState(keys);
+        if (std::none_of(keys, keys + KEY_STATE_SIZE, [](uint8_t k) { return k != 0; })) return;
+        window.Sleep(FRAME_MS);
+    }
+}
+}  // namespace
+
+TakeOver BrowseReplays(Platform& window, const std::string& folder) {
+    const std::string session = TakeSnapshot(0);
+    TakeOver result;
+    bool by_score = false;
+    size_t cursor = 0;
+    std::string question;
+    std::vector<ReplayEntry> entries = ListReplays(folder);
+    AwaitRelease(window);
+    ScreenKeys keys(window);
+    for (;;) {
+        if (window.ProcessMessage() != 0) break;
+        keys.Poll();
+        auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
+        if (!question.empty()) {
+            if (pressed(KEY_Z)) {
+                std::error_code ignored;
+                std::filesystem::remove(entries[cursor].path, ignored);
+                entries = ListReplays(folder);
+                Sort(entries, by_score);
+                cursor = std::min(cursor, entries.empty() ? 0 : entries.size() - 1);
+                question.clear();
+            } else if (keys.AnyPressed()) {
+                question.clear();
+            }
+        } else if (pressed(KEY_ESCAPE)) {
+            break;
+        } else if (pressed(KEY_UP) && cursor > 0) {
+            --cursor;
+        } else if (pressed(KEY_DOWN) && cursor + 1 < entries.size()) {
+            ++cursor;
+        } else if (pressed(KEY_TAB)) {
+            by_score = !by_score;
+            Sort(entries, by_score);
+            cursor = 0;
+        } else if (pressed(KEY_DELETE) && !entries.empty()) {
+            question = "DELETE " + entries[cursor].name.substr(0, 50) + "?  Z yes, any other key no";
+        } else if (pressed(KEY_Z) && !entries.empty() && !entries[cursor].damaged) {
+            std::string error;
+            Replay replay;
+            ReplayViewer viewer;
+            if (ReadReplayFile(entries[cursor].path, replay, error) && viewer.Open(replay, error)) {
+                AwaitRelease(window);
+                bool taken = WatchReplay(viewer, window, -1);
+                keys.Poll();  // what was pressed in the viewer stays there
+                int64_t pass = viewer.next_pass() - 1;
+                viewer.Close();
+                if (taken) {
+                    result = {true, entries[cursor].path, pass};
+                    break;
+                }
+                AwaitRelease(window);
+            } else {
+                entries[cursor].damaged = true;
+                entries[cursor].error = error;
+            }
+        }
+        Draw(window, entries, cursor, by_score, question);
+        window.Sleep(FRAME_MS);
+    }
+    if (!result.taken) {
+        int64_t ignored = 0;
+        std::string error;
+        RestoreSnapshot(session, ignored, error);
+    }
+    AwaitRelease(window);
+    return result;
+}

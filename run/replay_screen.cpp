@@ -1,0 +1,109 @@
+// The viewer's controls and overlay: speeds, pause and step, jumps, and the desync stop.
+#include "run/replay_screen.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "run/screen_keys.h"
+#include "shell/pacing.h"
+
+namespace {
+constexpr uint8_t KEY_RETURN = 0x1C;
+constexpr uint8_t KEY_PERIOD = 0x34;
+constexpr uint8_t KEY_SPACE = 0x39;
+constexpr uint8_t KEY_HOME = 0xC7;
+constexpr uint8_t KEY_END = 0xCF;
+constexpr int64_t JUMP_PASSES = 600;  // 10 s at 60 passes a second
+
+// The digit keys in the order of the tenths they jump to: 0 the start, 5 the middle.
+constexpr int DIGIT_COUNT = 10;
+constexpr uint8_t digit_keys[DIGIT_COUNT] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+static_assert(sizeof digit_keys == DIGIT_COUNT);
+
+// One row per speed: passes played per picture shown, and pictures each is held for.
+struct Speed {
+    const char* name;
+    int passes;
+    int frames;
+};
+constexpr int SPEED_COUNT = 5;
+constexpr Speed speeds[SPEED_COUNT] = {
+    {"1/2x", 1, 2}, {"1x", 1, 1}, {"2x", 2, 1}, {"4x", 4, 1}, {"8x", 8, 1},
+};
+static_assert(sizeof speeds / sizeof speeds[0] == SPEED_COUNT);
+constexpr int NORMAL_SPEED = 1;
+
+constexpr int BAR_TOP = 560;
+constexpr uint32_t BAR_BACK = 0x202020;
+constexpr uint32_t BAR_FILL = 0x00A0FF;
+constexpr uint32_t TEXT = 0xFFFFFF;
+constexpr uint32_t ALERT = 0xFF4040;
+
+// Stands before `pass` and shows the pass before it, so that a paused viewer shows where it went.
+void SeekAndShow(ReplayViewer& viewer, int64_t pass) {
+    viewer.Seek(pass - 1);
+    viewer.Step(true);
+}
+
+void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
+    window.DrawBox(0, BAR_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, BAR_BACK, true);
+    int64_t length = viewer.end_pass() - viewer.first_pass();
+    int64_t done = viewer.next_pass() - viewer.first_pass();
+    int fill = length > 0 ? static_cast<int>(done * (SCREEN_WIDTH - 20) / length) : 0;
+    window.DrawBox(10, BAR_TOP + 4, 10 + fill, BAR_TOP + 10, BAR_FILL, true);
+    window.DrawBox(10, BAR_TOP + 4, SCREEN_WIDTH - 10, BAR_TOP + 10, TEXT, false);
+    char line[160];
+    std::snprintf(line, sizeof line, "PASS %" PRId64 " / %" PRId64 "  %s%s", viewer.next_pass() - 1,
+                  viewer.end_pass() - 1, speeds[speed].name, paused ? "  PAUSED" : "");
+    window.DrawText(10, BAR_TOP + 16, TEXT, line);
+    if (viewer.desync_pass() >= 0 && viewer.at_end()) {
+        std::snprintf(line, sizeof line, "desync at pass %" PRId64, viewer.desync_pass());
+        window.DrawText(300, BAR_TOP + 16, ALERT, line);
+    } else {
+        window.DrawText(300, BAR_TOP + 16, TEXT, "SPACE . UP DOWN LEFT RIGHT 0-9  ENTER take over  ESC");
+    }
+}
+}  // namespace
+
+bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
+    if (start >= 0) viewer.Seek(start);
+    int speed = NORMAL_SPEED;
+    bool paused = false;
+    viewer.SetOverlay([&] { DrawOverlay(window, viewer, speed, paused); });
+    ScreenKeys keys(window);
+    for (;;) {
+        if (window.ProcessMessage() != 0) return false;
+        keys.Poll();
+        auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
+        bool step = false;
+        if (pressed(KEY_ESCAPE)) return false;
+        if (pressed(KEY_RETURN)) return true;
+        if (pressed(KEY_SPACE)) paused = !paused;
+        if (pressed(KEY_UP) && speed < SPEED_COUNT - 1) ++speed;
+        if (pressed(KEY_DOWN) && speed > 0) --speed;
+        const int64_t length = viewer.end_pass() - viewer.first_pass();
+        if (pressed(KEY_LEFT)) SeekAndShow(viewer, viewer.next_pass() - JUMP_PASSES);
+        if (pressed(KEY_RIGHT)) SeekAndShow(viewer, viewer.next_pass() + JUMP_PASSES);
+        if (pressed(KEY_HOME)) SeekAndShow(viewer, viewer.first_pass() + 1);
+        if (pressed(KEY_END)) SeekAndShow(viewer, viewer.end_pass());
+        for (int tenth = 0; tenth < DIGIT_COUNT; ++tenth) {
+            if (pressed(digit_keys[tenth])) SeekAndShow(viewer, viewer.first_pass() + 1 + length * tenth / 10);
+        }
+        if (pressed(KEY_PERIOD)) {
+            paused = true;
+            step = true;
+        }
+        if (step) {
+            viewer.Step(true);
+        } else if (paused || viewer.at_end()) {
+            DrawOverlay(window, viewer, speed, paused);
+            window.Present();
+            window.Sleep(FRAME_MS);
+        } else {
+            for (int i = 1; i < speeds[speed].passes; ++i) viewer.Step(false);
+            viewer.Step(true);
+            for (int i = 1; i < speeds[speed].frames; ++i) window.Sleep(FRAME_MS);
+        }
+    }
+}

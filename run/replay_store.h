@@ -1,0 +1,58 @@
+// The replay folder: every run written as its own file, the listing, and what is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/replay.h"
+#include "run/run_replay.h"
+
+extern const char* const REPLAY_EXTENSION;  // ".vreplay"
+
+// "replays" in the folder of the player's files ("" meaning the working directory).
+std::string ReplayFolder(const std::string& user_data);
+
+// Watches the session pass by pass and writes each run when it ends: from the pass after the one
+// that left the menu for a stage, to the pass that came back to the menu or the session's last.
+class RunKeeper {
+public:
+    RunKeeper(std::string folder, int keep) : folder_(std::move(folder)), keep_(keep) {}
+
+    // The run starts after `pass` from the state as it is now, as practice from a replay.
+    void StartPractice(int64_t pass, const std::string& source, int64_t source_pass);
+    // Called in the pass hook after every pass.
+    void AfterPass(int64_t pass);
+    // The session ended after `last_pass`: a run still going is written as it stands.
+    void Finish(int64_t last_pass);
+    // Paths of the files written, oldest first.
+    const std::vector<std::string>& written() const { return written_; }
+
+private:
+    void Start(int64_t pass);
+    void End(int64_t last_pass);
+
+    std::string folder_;
+    int keep_;
+    bool in_run_ = false;
+    RunInfo info_;
+    int best_before_ = 0;
+    int last_state_ = 0;
+    int64_t first_pass_ = 0;
+    ReplayRecorder recorder_;
+    std::vector<std::string> written_;
+};
+
+// One file of the folder as the browser shows it.
+struct ReplayEntry {
+    std::string path;
+    std::string name;
+    bool damaged = false;
+    std::string error;  // why it is damaged
+    RunInfo info;
+};
+
+// Every replay file of the folder, newest first (by name, which starts with the date).
+std::vector<ReplayEntry> ListReplays(const std::string& folder);
+// Deletes the oldest files beyond `keep`, never a record's; damaged files are left to the player.
+void PruneReplays(const std::string& folder, int keep);

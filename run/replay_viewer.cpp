@@ -1,0 +1,151 @@
+// The replay viewer's simulation: the replay's keys into the game, silent passes, keyframes, seeking.
+#include "run/replay_viewer.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "run/snapshot.h"
+#include "run/trace.h"
+#include "shell/game.h"
+#include "shell/pacing.h"
+
+// Between the game and the real backend while a replay is watched: keys from the replay, and on
+// silent passes no drawing, no sound and a clock that never makes the game wait.
+class ReplayViewer::Screen : public Platform {
+public:
+    Screen(Platform& inner, KeyScript& script) : inner_(inner), script_(script) {}
+
+    bool silent = true;
+    int64_t pass = 0;
+    std::function<void()> overlay;
+
+    bool Init() override { return true; }
+    void Shutdown() override {}
+    int ProcessMessage() override { return 0; }
+    int Clock() override {
+        if (!silent) return inner_.Clock();
+        fake_clock_ = (fake_clock_ + FRAME_MS) & CLOCK_MASK;
+        return fake_clock_;
+    }
+    void Sleep(int ms) override {
+        if (!silent) inner_.Sleep(ms);
+    }
+    void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override { KeySetToSnapshot(script_.KeysAt(pass), keys); }
+    void ClearScreen() override {
+        if (!silent) inner_.ClearScreen();
+    }
+    void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) override {
+        if (!silent) inner_.DrawBox(x1, y1, x2, y2, color, fill);
+    }
+    void DrawLine(int x1, int y1, int x2, int y2, uint32_t color) override {
+        if (!silent) inner_.DrawLine(x1, y1, x2, y2, color);
+    }
+    void DrawText(int x, int y, uint32_t color, const char* text) override {
+        if (!silent) inner_.DrawText(x, y, color, text);
+    }
+    void Present() override {
+        if (silent) return;
+        if (overlay) overlay();
+        inner_.Present();
+    }
+    // Silent passes skip the game's draw calls altogether, which makes seeking cheaper.
+    bool WantsDrawing() const override { return !silent && inner_.WantsDrawing(); }
+    int LoadSound(const char* path, int buffers) override { return inner_.LoadSound(path, buffers); }
+    void PlaySound(int handle) override {
+        if (!silent) inner_.PlaySound(handle);
+    }
+    void StopSound(int handle) override { inner_.StopSound(handle); }
+
+private:
+    Platform& inner_;
+    KeyScript& script_;
+    int fake_clock_ = 0;
+};
+
+ReplayViewer::ReplayViewer() = default;
+ReplayViewer::~ReplayViewer() { Close(); }
+
+bool ReplayViewer::Open(const Replay& replay, std::string& error) {
+    replay_ = replay;
+    if (replay_.format == RUN_REPLAY_FORMAT) {
+        int64_t before = 0;
+        if (!RestoreSnapshot(replay_.run.start, before, error)) return false;
+        first_pass_ = before + 1;
+    } else {
+        first_pass_ = 0;
+    }
+    end_pass_ = replay_.passes >= 0 ? replay_.passes
+                                     : (replay_.keys.lines.empty() ? 0 : replay_.keys.lines.back().pass + 1);
+    end_pass_ = std::max(end_pass_, first_pass_);
+    previous_ = &Plat();
+    script_ = replay_.keys;
+    screen_.reset(new Screen(*previous_, script_));
+    SetPlatform(screen_.get());
+    SetPassHook([this](int64_t pass) {
+        const std::vector<ReplayCheck>& checks = replay_.checks;
+        while (next_check_ < checks.size() && checks[next_check_].pass < pass) ++next_check_;
+        if (next_check_ < checks.size() && checks[next_check_].pass == pass && desync_pass_ < 0 &&
+            checks[next_check_].digest != StateDigest()) {
+            desync_pass_ = pass;
+        }
+    });
+
+    keyframes_.clear();
+    next_pass_ = first_pass_;
+    next_check_ = 0;
+    screen_->silent = true;
+    while (!at_end()) {
+        if ((next_pass_ - first_pass_) % KEYFRAME_PASSES == 0) keyframes_.push_back(TakeSnapshot(0));
+        Play(next_pass_);
+    }
+    Seek(first_pass_);
+    return true;
+}
+
+void ReplayViewer::Close() {
+    if (previous_ == nullptr) return;
+    SetPassHook(nullptr);
+    SetPlatform(previous_);
+    previous_ = nullptr;
+}
+
+size_t ReplayViewer::keyframe_bytes() const {
+    size_t bytes = 0;
+    for (const std::string& keyframe : keyframes_) bytes += keyframe.size();
+    return bytes;
+}
+
+void ReplayViewer::SetOverlay(std::function<void()> overlay) { screen_->overlay = std::move(overlay); }
+
+void ReplayViewer::Play(int64_t pass) {
+    screen_->pass = pass;
+    RunPass(pass);
+    next_pass_ = pass + 1;
+}
+
+void ReplayViewer::Seek(int64_t pass) {
+    pass = std::clamp(pass, first_pass_, end_pass_);
+    if (desync_pass_ >= 0) pass = std::min(pass, desync_pass_ + 1);
+    // From the nearest keyframe at or before the pass, unless the game already stands between it
+    // and the pass.
+    size_t index = std::min(static_cast<size_t>((pass - first_pass_) / KEYFRAME_PASSES), keyframes_.size() - 1);
+    int64_t keyframe_pass = first_pass_ + static_cast<int64_t>(index) * KEYFRAME_PASSES;
+    if (!(next_pass_ >= keyframe_pass && next_pass_ <= pass)) {
+        int64_t ignored = 0;
+        std::string error;
+        RestoreSnapshot(keyframes_[index], ignored, error);
+        script_ = replay_.keys;
+        next_check_ = 0;
+        next_pass_ = keyframe_pass;
+    }
+    screen_->silent = true;
+    while (next_pass_ < pass) Play(next_pass_);
+}
+
+bool ReplayViewer::Step(bool shown) {
+    if (at_end()) return false;
+    screen_->silent = !shown;
+    Play(next_pass_);
+    screen_->silent = true;
+    return true;
+}

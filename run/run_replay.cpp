@@ -1,0 +1,163 @@
+// Run replay headers: reading them strictly, writing them in one fixed order.
+#include "run/run_replay.h"
+
+#include <cstring>
+
+#include "core/detmath.h"
+#include "enemy/stage_table.h"
+
+const char* const GAME_VERSION = VANDREL_VERSION;
+const char* const run_result_names[RUN_RESULT_COUNT] = {"clear", "over", "left"};
+const char* const run_result_titles[RUN_RESULT_COUNT] = {"GAME CLEAR", "GAME OVER", "LEFT"};
+
+namespace {
+const char* const START = "# start ";
+constexpr size_t MAX_WORD = 64;
+
+bool ParseCount(const std::string& word, int64_t max, int64_t& value) {
+    if (word.empty() || word.size() > 19) return false;
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9' || value > (max - (c - '0')) / 10) return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Names and dates are shown on screen: plain printable words only.
+bool IsWord(const std::string& word, const char* allowed) {
+    if (word.empty() || word.size() > MAX_WORD) return false;
+    for (char c : word) {
+        // strchr finds the terminator too: a NUL byte must not pass as one of the allowed marks.
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  (c != '\0' && std::strchr(allowed, c) != nullptr);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool IsDate(const std::string& w) {
+    static const char shape[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (w.size() != sizeof shape - 1) return false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (shape[i] == 'd' ? (w[i] < '0' || w[i] > '9') : w[i] != shape[i]) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) {
+    info = RunInfo();
+    enum { STAGE, RESULT, SCORE, PASSES, DATE, RECORD, FIELD_COUNT };
+    static const char* const names[FIELD_COUNT] = {"stage", "result", "score", "passes", "date", "record"};
+    bool seen[FIELD_COUNT] = {};
+    bool start_open = false, start_closed = false;
+    size_t pos = text.find('\n');
+    pos = pos == std::string::npos ? text.size() : pos + 1;
+    for (int line_no = 2; pos < text.size(); ++line_no) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(line_no) + ": " + why;
+            return false;
+        };
+        if (line.compare(0, std::strlen(START), START) == 0) {
+            if (start_closed) return fail("a second start snapshot");
+            start_open = true;
+            std::string rest = line.substr(std::strlen(START));
+            info.start += rest + "\n";
+            if (rest == "end") start_closed = true;
+            continue;
+        }
+        if (line.size() < 2 || line[0] != '#' || line[1] != ' ') continue;
+        size_t space = line.find(' ', 2);
+        std::string name = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
+        std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        int64_t number = 0;
+        if (name == "practice") {
+            size_t gap = value.find(' ');
+            if (info.practice || gap == std::string::npos || !IsWord(value.substr(0, gap), "._-+") ||
+                !ParseCount(value.substr(gap + 1), INT64_C(1) << 62, info.source_pass)) {
+                return fail("expected '# practice REPLAY PASS' once");
+            }
+            info.practice = true;
+            info.source = value.substr(0, gap);
+            continue;
+        }
+        int field = -1;
+        for (int i = 0; i < FIELD_COUNT; ++i) {
+            if (name == names[i]) field = i;
+        }
+        if (field < 0) continue;  // check, end and comments
+        if (seen[field]) return fail("'" + name + "' is given twice");
+        seen[field] = true;
+        bool ok = true;
+        switch (field) {
+            case STAGE:
+                ok = ParseCount(value, STAGE_COUNT - 1, number);
+                info.stage = static_cast<int>(number);
+                break;
+            case RESULT:
+                ok = false;
+                for (int r = 0; r < RUN_RESULT_COUNT; ++r) {
+                    if (value == run_result_names[r]) {
+                        info.result = static_cast<RunResult>(r);
+                        ok = true;
+                    }
+                }
+                break;
+            case SCORE:
+                ok = ParseCount(value, 2147483647, number);
+                info.score = static_cast<int>(number);
+                break;
+            case PASSES: ok = ParseCount(value, INT64_C(1) << 62, info.passes); break;
+            case DATE:
+                ok = IsDate(value);
+                info.date = value;
+                break;
+            case RECORD:
+                ok = value == "yes" || value == "no";
+                info.record = value == "yes";
+                break;
+        }
+        if (!ok) return fail("bad value for '" + name + "'");
+    }
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        if (!seen[i]) {
+            error = std::string("the header has no '") + names[i] + "' line";
+            return false;
+        }
+    }
+    if (!start_open || !start_closed) {
+        error = "the start snapshot is missing or cut short";
+        return false;
+    }
+    if (info.practice && info.record) {
+        error = "a practice run cannot be a record";
+        return false;
+    }
+    return true;
+}
+
+std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end) {
+    std::string text = "# vandrel replay " + std::to_string(RUN_REPLAY_FORMAT) + " game " + info.game_version +
+                       " math " + std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n";
+    text += "# stage " + std::to_string(info.stage) + "\n";
+    text += std::string("# result ") + run_result_names[info.result] + "\n";
+    text += "# score " + std::to_string(info.score) + "\n";
+    text += "# passes " + std::to_string(info.passes) + "\n";
+    text += "# date " + info.date + "\n";
+    text += std::string("# record ") + (info.record ? "yes" : "no") + "\n";
+    if (info.practice) text += "# practice " + info.source + " " + std::to_string(info.source_pass) + "\n";
+    size_t pos = 0;
+    while (pos < info.start.size()) {
+        size_t line_end = info.start.find('\n', pos);
+        if (line_end == std::string::npos) line_end = info.start.size();
+        text += START + info.start.substr(pos, line_end - pos) + "\n";
+        pos = line_end + 1;
+    }
+    return text + body + "# end " + std::to_string(end) + "\n";
+}

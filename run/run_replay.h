@@ -1,0 +1,35 @@
+// Run replays: one stage from its start to its end, with what it was and the state it began in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Replays of whole sessions are formats 1 and 2; run replays carry a header and a start snapshot.
+constexpr int RUN_REPLAY_FORMAT = 3;
+extern const char* const GAME_VERSION;
+
+enum RunResult : int { RUN_CLEAR = 0, RUN_OVER = 1, RUN_LEFT = 2 };
+constexpr int RUN_RESULT_COUNT = 3;
+extern const char* const run_result_names[RUN_RESULT_COUNT];  // as in the file
+extern const char* const run_result_titles[RUN_RESULT_COUNT]; // as shown to the player
+
+struct RunInfo {
+    std::string game_version;  // from the first line, as in format 2
+    int stage = 0;
+    RunResult result = RUN_LEFT;
+    int score = 0;
+    int64_t passes = 0;       // passes of the run, its first to its last
+    std::string date;         // UTC, 2026-12-13T18:45:01Z
+    bool record = false;      // set the stage's best score
+    bool practice = false;    // taken over from a replay; never a record
+    std::string source;       // the replay a practice run came from (file name only)
+    int64_t source_pass = 0;  // and the pass it was taken over at
+    std::string start;        // snapshot at the end of the pass before the run's first
+};
+
+// Reads the "# NAME VALUE" header lines (stage, result, score, passes, date, record, practice) and the "# start " snapshot lines of a run replay's text
+// (after its first line). False with a one-line reason naming the line.
+bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error);
+
+// The whole file: header, snapshot, the recorder's key and check lines, and the end line.
+std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end);

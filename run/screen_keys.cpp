@@ -1,0 +1,24 @@
+// Screen key presses from the device's queue or from the key state.
+#include "run/screen_keys.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/device.h"
+
+ScreenKeys::ScreenKeys(Platform& window) : window_(window) { Poll(); }
+
+void ScreenKeys::Poll() {
+    std::fill(pressed_, pressed_ + KEY_STATE_SIZE, false);
+    if (Device* device = window_.GetDevice()) {
+        uint8_t code = 0;
+        while (device->TakeKeyPress(code)) pressed_[code] = true;
+        return;
+    }
+    uint8_t now[KEY_STATE_SIZE];
+    window_.ReadKeyState(now);
+    for (int i = 0; i < KEY_STATE_SIZE; ++i) pressed_[i] = now[i] != 0 && before_[i] == 0;
+    std::memcpy(before_, now, sizeof now);
+}
+
+bool ScreenKeys::AnyPressed() const { return std::any_of(pressed_, pressed_ + KEY_STATE_SIZE, [](bool p) { return p; }); }

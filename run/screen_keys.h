@@ -1,0 +1,22 @@
+// Key presses for the replay screens, whatever keys the game itself is bound to.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class ScreenKeys {
+public:
+    // Presses already waiting are dropped: they were meant for the screen before.
+    explicit ScreenKeys(Platform& window);
+    // Once a frame after the message pump: the window's queue of presses when it has one, else
+    // keys that went down since the last poll.
+    void Poll();
+    bool Pressed(uint8_t code) const { return pressed_[code]; }
+    bool AnyPressed() const;
+
+private:
+    Platform& window_;
+    uint8_t before_[KEY_STATE_SIZE] = {};
+    bool pressed_[KEY_STATE_SIZE] = {};
+};

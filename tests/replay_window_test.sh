@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The replay browser and viewer in a real window with real key presses: R on the menu opens the
+# list, Z watches, the speed, a 10 s jump, End and the digits move the progress bar, Enter takes over and the
+# practice run is kept with where it came from. Needs an X display (test.sh runs Xvfb).
+# Usage: replay_window_test.sh GAME
+set -euo pipefail
+[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
+game=$1
+here=$(cd "$(dirname "$0")/.." && pwd)
+pixels="python3 $here/tests/xwd_pixels.py"
+work=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }; rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+ln -s "$here/sound" sound
+export VANDREL_DATA_DIR=$work/data
+
+# One kept run to watch: the bot's stage 9 game.
+"$game" --headless --seed 7009 --input "$here/tests/golden/bot_stage9.keys" 2>/dev/null
+[ "$(ls data/replays | wc -l)" = 1 ] || { echo "FAIL: no kept run to watch"; exit 1; }
+
+SDL_AUDIODRIVER=dummy "$game" 2>game.err &
+pid=$!
+window=
+for _ in $(seq 50); do
+  window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window appeared"; cat game.err; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
+
+fail=0
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.2; }
+expect() { if [ "$2" != "$3" ]; then echo "FAIL: $1: got $2, wanted $3"; fail=1; else echo "ok: $1"; fi; }
+shot() { xwd -id "$window" -silent >"$1"; }
+bar_fill() { $pixels "$1" --count-colour 00a0ff 10,564,790,570; }
+
+press r
+sleep 0.3
+shot browser.xwd
+[ "$($pixels browser.xwd 100,30)" != 303030 ] && echo "ok: browser: no grid behind the list" || { echo "FAIL: grid"; fail=1; }
+row=$($pixels browser.xwd --count-colour ffff00 20,60,700,78)
+[ "$row" -gt 20 ] && echo "ok: the run is listed and highlighted" || { echo "FAIL: no highlighted row"; fail=1; }
+
+press z
+sleep 1
+shot watch1.xwd
+expect "viewer: bar background" "$($pixels watch1.xwd 400,595)" 202020
+first=$(bar_fill watch1.xwd)
+press Up; press Up; press Up   # 8x
+sleep 1
+shot watch2.xwd
+second=$(bar_fill watch2.xwd)
+[ "$second" -gt "$first" ] && echo "ok: playing moves the bar ($first -> $second)" || { echo "FAIL: bar still"; fail=1; }
+press space   # pause
+shot paused1.xwd
+sleep 0.5
+shot paused2.xwd
+expect "paused: the bar stands" "$(bar_fill paused2.xwd)" "$(bar_fill paused1.xwd)"
+press Right
+sleep 0.3
+shot jumped.xwd
+[ "$(bar_fill jumped.xwd)" -gt "$(bar_fill paused2.xwd)" ] && echo "ok: Right jumps on" || { echo "FAIL: no jump"; fail=1; }
+field() { $pixels "$1" --digest 0,0,400,550; }
+[ "$(field jumped.xwd)" != "$(field paused2.xwd)" ] && echo "ok: paused, the jump shows its pass" || {
+  echo "FAIL: the field still shows the pass before the jump"; fail=1; }
+# End, then the digits: 5 stands halfway, 0 at the start.
+press End
+shot end.xwd
+full=$(bar_fill end.xwd)
+press 5
+shot half.xwd
+half=$(bar_fill half.xwd)
+[ $((half * 100)) -ge $((full * 45)) ] && [ $((half * 100)) -le $((full * 55)) ] &&
+  echo "ok: 5 jumps halfway ($half of $full)" || { echo "FAIL: 5 gave $half of $full"; fail=1; }
+press 0
+shot start.xwd
+[ $(($(bar_fill start.xwd) * 100)) -le "$full" ] && echo "ok: 0 jumps to the start" || { echo "FAIL: 0"; fail=1; }
+press 5
+press Return
+sleep 0.5
+shot taken.xwd
+expect "taken over: no bar" "$(bar_fill taken.xwd)" 0
+press t
+sleep 0.3
+press Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL: Escape did not end the game"; fail=1; else
+  wait "$pid" && echo "ok: Escape ends with exit code 0" || { echo "FAIL: exit code $?"; fail=1; }
+fi
+pid=
+practice=$(grep -l '^# practice ' data/replays/*.vreplay | head -n 1 || true)
+[ -n "$practice" ] && echo "ok: the practice run is kept" || { echo "FAIL: no practice run kept"; ls data/replays; fail=1; }
+[ -n "$practice" ] && grep -q '^# record no$' "$practice" && echo "ok: never a record" || { echo "FAIL: record"; fail=1; }
+[ -n "$practice" ] && "$game" --headless --replay "$practice" && echo "ok: the practice run plays back" || {
+  echo "FAIL: practice replay"; fail=1; }
+exit $fail
