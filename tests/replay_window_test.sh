@@ -8,6 +8,7 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
 pixels="python3 $here/tests/xwd_pixels.py"
+source "$here/tests/window_lib.sh"
 work=$(mktemp -d)
 pid=
 cleanup() { [ -n "$pid" ] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }; rm -rf "$work"; }
@@ -20,16 +21,7 @@ export VANDREL_DATA_DIR=$work/data
 "$game" --headless --seed 7009 --input "$here/tests/golden/bot_stage9.keys" 2>/dev/null
 [ "$(ls data/replays | wc -l)" = 1 ] || { echo "FAIL: no kept run to watch"; exit 1; }
 
-SDL_AUDIODRIVER=dummy "$game" 2>game.err &
-pid=$!
-window=
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat game.err; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 0.5
+start_game
 
 fail=0
 press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.2; }

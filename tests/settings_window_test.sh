@@ -9,6 +9,7 @@ game=$1
 keep=${2:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 pixels="python3 $here/tests/xwd_pixels.py"
+source "$here/tests/window_lib.sh"
 work=$(mktemp -d)
 pid=
 cleanup() { [ -z "$pid" ] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }; rm -rf "$work"; }
@@ -21,18 +22,6 @@ press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
 ok() { echo "ok: $1"; }
 bad() { echo "FAIL: $1"; fail=1; }
-start() {
-  SDL_AUDIODRIVER=dummy "$game" 2>>game.err &
-  pid=$!
-  window=
-  for _ in $(seq 50); do
-    window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "no window appeared"; cat game.err; exit 1; }
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
-}
 stop() {
   press Escape
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -42,7 +31,7 @@ stop() {
 shot() { xwd -id "$window" -silent >"$1"; }
 count() { $pixels "$1" --count-colour "$2" "$3"; }
 
-start
+start_game
 shot menu.xwd
 [ "$(count menu.xwd a0a0a0 420,525,560,550)" -gt 10 ] && ok "hint line under HIGH SCORE" || bad "no hint line"
 press F1
@@ -88,7 +77,7 @@ shot pause.xwd
 if [ -n "$keep" ]; then press F12; sleep 0.3; cp screenshots/vandrel-*.png "$keep/pause_menu.png"; fi
 stop
 
-start
+start_game
 press z
 shot again.xwd
 [ "$(count again.xwd ffff00 420,20,560,40)" -gt 20 ] && ok "after a restart Z still does nothing" || bad "binding lost"

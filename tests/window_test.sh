@@ -7,22 +7,14 @@ set -euo pipefail
 game=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
 pixels="python3 $here/tests/xwd_pixels.py"
+source "$here/tests/window_lib.sh"
 work=$(mktemp -d)
 cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"
 ln -s "$here/sound" sound
 
-SDL_AUDIODRIVER=dummy "$game" 2>game.err &
-pid=$!
-window=
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat game.err; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 0.5
+start_game
 
 fail=0
 press() {  # a real key press: down, held for a few frames, up
