@@ -29,7 +29,8 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,fresh,trig,seek,draw,startup,memory,window, comma-separated (default all)\n"
+    "  --only LIST        some of sim,fresh,trig,seek,clock,draw,startup,memory,window, comma-separated\n"
+    "                     (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
     "Run it on a display (xvfb-run -a ... on a machine without one); keep the machine otherwise idle.\n";
@@ -43,7 +44,8 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim", "fresh", "trig", "seek", "draw", "startup", "memory", "window"};
+    std::set<std::string> sections = {"sim",  "fresh",   "trig",   "seek",  "clock",
+                                      "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
 };
@@ -220,6 +222,18 @@ int main(int argc, char** argv) {
                         f.seek_max_ms <= 300);
             summary.Add("replay open, ten-minute session", "<= 300 ms", Format("%.0f ms", f.open_ms), f.open_ms <= 300);
         }
+    }
+
+    if (wanted("clock")) {
+#ifdef VANDREL_BENCH_SDL
+        std::printf("\n1e. The window's millisecond clock read back to back for 1.1 s: how long one value lasts\n");
+        const ClockFigures f = MeasureClock(options.runs);
+        std::printf("longest millisecond %.3f ms, of %.0f seen whole\n", f.longest_ms, f.measured);
+        summary.Add("the window's clock, longest millisecond", "< 1.5 ms", Format("%.3f ms", f.longest_ms),
+                    f.longest_ms < 1.5 && f.measured > 500);
+#else
+        std::printf("\nthis build has no SDL: the window's clock skipped\n");
+#endif
     }
 
     GameProcess game{options.game, work.path.string()};

@@ -136,13 +136,19 @@ StartupFigures MeasureStartup(const GameProcess& game, const std::string& floor_
     };
     std::vector<double> game_ms, floor_ms, ratios;
     for (int i = 0; i < runs; ++i) {
+        // Each pair starts with the other program than the pair before: whatever the first of two
+        // runs leaves warm for the second (the X server, the page cache) favours neither.
+        double f = 0;
         ProcessRun run;
+        if (i % 2 == 1 && (f = time_to_present(floor, {}, 1, run)) < 0) {
+            figures.errors = "the floor program failed: " + run.errors;
+            return figures;
+        }
         double g = time_to_present(game, {"--input", keys, "--frames", "1"}, 2, run);
         figures.sounds_loaded = run.errors.find("sound") == std::string::npos;
         if (g < 0 || !figures.sounds_loaded) figures.errors = run.errors;
         if (g < 0) return figures;
-        double f = time_to_present(floor, {}, 1, run);
-        if (f < 0) {
+        if (i % 2 == 0 && (f = time_to_present(floor, {}, 1, run)) < 0) {
             figures.errors = "the floor program failed: " + run.errors;
             return figures;
         }

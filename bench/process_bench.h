@@ -27,7 +27,8 @@ struct StartupFigures {
     bool ok = false;
     double ms = 0;             // the game: median over the runs
     double floor_ms = 0;       // the floor program: median over the runs
-    double ratio = 0;          // median over the runs of game / floor, each pair run one after the other
+    double ratio = 0;          // median over the runs of game / floor, each pair run one after the other,
+                               // which goes first alternating
     bool sounds_loaded = false;
     std::string errors;        // stderr of the last run when something failed
 };

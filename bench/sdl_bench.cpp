@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_platform.h"
@@ -105,6 +107,36 @@ DrawFigures DrawOnce(const Scenario& scenario, int64_t pass, Platform& window, s
     return figures;
 }
 
+// One run of MeasureClock: the longest millisecond seen and how many were seen.
+std::pair<double, int> LongestMillisecond(Platform& backend) {
+    constexpr auto kClose = std::chrono::microseconds(100);
+    const BenchClock::time_point end = BenchClock::now() + std::chrono::milliseconds(1100);
+    int value = backend.Clock();
+    BenchClock::time_point read = BenchClock::now();
+    BenchClock::time_point changed = read;
+    bool start_seen = false;
+    bool dense = true;
+    double longest = 0;
+    int measured = 0;
+    while (read < end) {
+        const int next = backend.Clock();
+        const BenchClock::time_point now = BenchClock::now();
+        dense = dense && now - read < kClose;
+        if (next != value) {
+            if (start_seen && dense) {
+                longest = std::max(longest, Seconds(changed, now) * 1e3);
+                ++measured;
+            }
+            value = next;
+            changed = now;
+            start_seen = now - read < kClose;
+            dense = true;
+        }
+        read = now;
+    }
+    return {longest, measured};
+}
+
 PacingFigures PacingOnce(const Scenario& scenario, int64_t pass, int64_t frames, Platform& window) {
     PacingFigures figures;
     figures.first_pass = std::clamp<int64_t>(pass - frames / 2, WARM_UP_PASSES,
@@ -160,6 +192,17 @@ PacingFigures PacingOnce(const Scenario& scenario, int64_t pass, int64_t frames,
     return figures;
 }
 }  // namespace
+
+ClockFigures MeasureClock(int runs) {
+    SdlBackend backend;
+    std::vector<double> longest, measured;
+    for (int i = 0; i < runs; ++i) {
+        const auto [ms, count] = LongestMillisecond(backend);
+        longest.push_back(ms);
+        measured.push_back(count);
+    }
+    return {Median(longest), Median(measured)};
+}
 
 std::unique_ptr<Platform> OpenWindow() {
     std::unique_ptr<Platform> window = CreateSdlPlatform();

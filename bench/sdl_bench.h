@@ -1,5 +1,5 @@
-// Figures that need the real SDL backend on the current display: drawing the heaviest field, and
-// the frame pacing and CPU use of real-time play in the window.
+// Figures that need the real SDL backend: its clock, and on the current display drawing the
+// heaviest field and the frame pacing and CPU use of real-time play in the window.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,18 @@
 std::unique_ptr<Platform> OpenWindow();
 // The name of the SDL renderer behind the window.
 std::string RendererName(Platform& window);
+
+struct ClockFigures {
+    // The longest time one value of the backend's millisecond clock was shown, of the values whose
+    // start and end were both seen by reads under 0.1 ms apart (a descheduled read cannot fake a
+    // long one), and how many such milliseconds a run saw; medians over the runs.
+    double longest_ms = 0;
+    double measured = 0;
+};
+
+// Reads the clock as fast as it can for a little over a second a run, so that any once-a-second
+// step is crossed; needs no window.
+ClockFigures MeasureClock(int runs);
 
 struct DrawFigures {
     int64_t pass = 0;          // the heaviest pass

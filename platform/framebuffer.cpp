@@ -23,7 +23,9 @@ void ClipSteps(int64_t start, int dir, int64_t steps, int64_t size, int64_t& fir
 
 }  // namespace
 
-Framebuffer::Framebuffer() : own_(kWidth * kHeight, kOpaque), pixels_(own_.data()) {}
+Framebuffer::Framebuffer(Memory memory) {
+    if (memory == Memory::OWN) Target(nullptr, 0);
+}
 
 void Framebuffer::Target(uint32_t* pixels, int stride) {
     if (pixels == nullptr) {

@@ -14,7 +14,12 @@ public:
     static constexpr int kWidth = SCREEN_WIDTH;
     static constexpr int kHeight = SCREEN_HEIGHT;
 
-    Framebuffer();
+    // Whether the buffer starts with memory of its own (cleared) or with none: a buffer that is
+    // lent memory (Target) before it draws anything would only fault in a frame's pages and drop
+    // them, some 7 ms of a window's start-up. Without memory, nothing may draw before Target.
+    enum class Memory { OWN, NONE_UNTIL_LENT };
+
+    explicit Framebuffer(Memory memory = Memory::OWN);
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;
 

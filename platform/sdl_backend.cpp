@@ -6,14 +6,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "core/stop_signal.h"
+#include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
 #include "platform/sdl_screenshot.h"
 
 namespace {
+
+ClockReading ReadMonotonicClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec)};
+}
 
 constexpr const char* kTitle = "Vandrel Ver.200";
 
@@ -34,6 +42,15 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
 
 bool SdlBackend::Init() {
     Shutdown();
+    if (Start()) {
+        return true;
+    }
+    // Drawing on a backend that failed to start stays harmless.
+    screen_.Target(nullptr, 0);
+    return false;
+}
+
+bool SdlBackend::Start() {
     const char* chosen_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER or a hint
     const bool driver_chosen = chosen_driver != nullptr && *chosen_driver != '\0';
     // Desktops find the window's desktop entry and icon by its class; a value set outside stays.
@@ -61,10 +78,17 @@ bool SdlBackend::Init() {
     window_.LendTexture(screen_);
     screen_.Clear();
     font_.Load(FONT_PATHS);
-    // Controllers and sound are extras: the game runs on without them. The audio device opens with
-    // the first sound loaded, after the first picture.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
+}
+
+// Controllers and sound are extras: the game runs on without them. With the rest of the glyphs
+// they wait for the first sound loaded, which the game asks for once its first frame is on screen.
+void SdlBackend::StartExtras() {
+    if (started_) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        font_.RenderAll();
+    }
+    sound_.Open();
 }
 
 void SdlBackend::Shutdown() {
@@ -72,7 +96,7 @@ void SdlBackend::Shutdown() {
         return;
     }
     sound_.Close();
-    sound_tried_ = false;
+    extras_started_ = false;
     input_.Close();
     font_.Unload();
     window_.Close();
@@ -155,14 +179,11 @@ int SdlBackend::ProcessMessage() {
     return quit_ ? -1 : 0;
 }
 
-// Milliseconds of the monotonic clock from the first call. Not SDL_GetTicks64: SDL 2.26 truncates
-// a negative nanosecond difference toward zero, so once a second one of its milliseconds lasts
-// two, and the frame that spans it ends a millisecond late (one frame in sixty over 18 ms).
+// Milliseconds of the monotonic clock from the first call. Not SDL_GetTicks64, whose milliseconds
+// are not all one long (monotonic_ms.h): the frame that spans a long one ends a millisecond late.
 int SdlBackend::Clock() {
-    using std::chrono::steady_clock;
-    static const steady_clock::time_point origin = steady_clock::now();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - origin);
-    return static_cast<int>(static_cast<uint64_t>(elapsed.count()) & CLOCK_MASK);
+    static const ClockReading origin = ReadMonotonicClock();
+    return ElapsedMilliseconds(origin, ReadMonotonicClock());
 }
 
 void SdlBackend::Sleep(int ms) {
@@ -190,9 +211,9 @@ void SdlBackend::DrawText(int x, int y, uint32_t color, const char* text) { font
 void SdlBackend::Present() { window_.Present(screen_); }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {
-    if (!sound_tried_) {
-        sound_tried_ = true;
-        sound_.Open();
+    if (!extras_started_) {
+        extras_started_ = true;
+        StartExtras();
     }
     return sound_.Load(path, buffers);
 }

@@ -50,6 +50,8 @@ public:
     const SdlWindow& Window() const { return window_; }
 
 private:
+    bool Start();
+    void StartExtras();
     void HandleEvent(const SDL_Event& event);
     bool Active() const { return !minimized_ && focused_; }
 
@@ -57,8 +59,9 @@ private:
     bool quit_ = false;
     bool minimized_ = false;
     bool focused_ = true;
-    bool sound_tried_ = false;  // the audio device is opened once, by the first LoadSound
-    Framebuffer screen_;
+    bool extras_started_ = false;  // controllers, audio and the rest of the glyphs, by the first LoadSound
+    // Drawn straight into the window's locked texture: Init lends it before the first frame.
+    Framebuffer screen_{Framebuffer::Memory::NONE_UNTIL_LENT};
     SdlWindow window_;
     GlyphFont font_;
     SdlInput input_;

@@ -1,4 +1,4 @@
-// Loading of the glyph cache through SDL_ttf; the TrueType font is closed once the masks are made.
+// Loading of the glyph cache through SDL_ttf: the TrueType font stays open until every mask is made.
 #include "platform/sdl_font.h"
 
 #include <SDL.h>
@@ -6,11 +6,76 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 // 13 points at 72 dpi gives DejaVu Sans Mono a 16-pixel line and 8-pixel characters.
 constexpr int kPointSize = 13;
+
+// Renders one glyph at a time from an open font; rendering all 95 at start-up took 7 to 9 ms
+// before the first picture, of which the menu needs about a third.
+class TtfGlyphSource final : public GlyphFont::Source {
+public:
+    explicit TtfGlyphSource(TTF_Font* font) : font_(font) {}
+    ~TtfGlyphSource() override {
+        TTF_CloseFont(font_);
+        TTF_Quit();
+    }
+
+    GlyphFont::Glyph Render(char c) override {
+        GlyphFont::Glyph glyph;
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+        TTF_GlyphMetrics(font_, static_cast<Uint16>(c), &min_x, &max_x, &min_y, &max_y, &advance);
+        const SDL_Color white = {255, 255, 255, 255};
+        SDL_Surface* surface = TTF_RenderGlyph_Blended(font_, static_cast<Uint16>(c), white);
+        if (surface == nullptr) {
+            return glyph;
+        }
+        if (surface->format->BytesPerPixel != 4) {
+            SDL_FreeSurface(surface);
+            return glyph;
+        }
+        // SDL_ttf starts the rendered box at the glyph's left bearing when that is negative.
+        glyph.offset_x = std::min(min_x, 0);
+        glyph.width = surface->w;
+        glyph.height = surface->h;
+        glyph.mask.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        SDL_LockSurface(surface);
+        const SDL_PixelFormat* format = surface->format;
+        for (int row = 0; row < surface->h; ++row) {
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              row * surface->pitch);
+            for (int col = 0; col < surface->w; ++col) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(src[col], format, &r, &g, &b, &a);
+                glyph.mask[row * surface->w + col] = a;
+            }
+        }
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+        return glyph;
+    }
+
+private:
+    TTF_Font* font_;
+};
+
+// The step from one character to the next: the widest advance of printable ASCII. A fixed-width
+// face gives every glyph the same one, so one glyph's metrics spare loading all 95 outlines.
+int WidestAdvance(TTF_Font* font) {
+    int widest = 0;
+    for (char c = GlyphFont::kFirstChar; c <= GlyphFont::kLastChar; ++c) {
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+        if (TTF_GlyphMetrics(font, static_cast<Uint16>(c), &min_x, &max_x, &min_y, &max_y, &advance) == 0) {
+            widest = std::max(widest, advance);
+            if (TTF_FontFaceIsFixedWidth(font)) {
+                break;
+            }
+        }
+    }
+    return widest;
+}
 
 }  // namespace
 
@@ -38,43 +103,8 @@ bool GlyphFont::Load(const char* const* paths) {
         TTF_Quit();
         return false;
     }
-    line_height_ = TTF_FontHeight(font);
-    const SDL_Color white = {255, 255, 255, 255};
-    for (char c = kFirstChar; c <= kLastChar; ++c) {
-        Glyph& glyph = glyphs_[c - kFirstChar];
-        int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
-        if (TTF_GlyphMetrics(font, static_cast<Uint16>(c), &min_x, &max_x, &min_y, &max_y, &advance) == 0) {
-            advance_ = std::max(advance_, advance);
-        }
-        SDL_Surface* surface = TTF_RenderGlyph_Blended(font, static_cast<Uint16>(c), white);
-        if (surface == nullptr) {
-            continue;
-        }
-        if (surface->format->BytesPerPixel != 4) {
-            SDL_FreeSurface(surface);
-            continue;
-        }
-        // SDL_ttf starts the rendered box at the glyph's left bearing when that is negative.
-        glyph.offset_x = std::min(min_x, 0);
-        glyph.width = surface->w;
-        glyph.height = surface->h;
-        glyph.mask.assign(static_cast<size_t>(surface->w) * surface->h, 0);
-        SDL_LockSurface(surface);
-        const SDL_PixelFormat* format = surface->format;
-        for (int row = 0; row < surface->h; ++row) {
-            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                              row * surface->pitch);
-            for (int col = 0; col < surface->w; ++col) {
-                Uint8 r, g, b, a;
-                SDL_GetRGBA(src[col], format, &r, &g, &b, &a);
-                glyph.mask[row * surface->w + col] = a;
-            }
-        }
-        SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
-    }
-    TTF_CloseFont(font);
-    TTF_Quit();
-    loaded_ = true;
+    const int line_height = TTF_FontHeight(font);
+    const int advance = WidestAdvance(font);
+    Adopt(line_height, advance, std::make_unique<TtfGlyphSource>(font));
     return true;
 }

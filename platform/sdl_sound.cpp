@@ -1,4 +1,4 @@
-// Loading, rotation and stopping of sounds through SDL_mixer.
+// Loading, rotation and stopping of sounds through SDL_mixer, loaded when the device opens.
 #include "platform/sdl_sound.h"
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "core/regular_file.h"
+#include "platform/sdl_mixer_library.h"
 
 namespace {
 
@@ -34,10 +35,17 @@ bool SdlSound::Open() {
         std::fprintf(stderr, "vandrel: no sound: %s\n", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string error;
+    mix_ = OpenMixerLibrary(error);
+    if (mix_ == nullptr) {
+        std::fprintf(stderr, "vandrel: no sound: %s\n", error.c_str());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    mix_->Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (mix_->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::fprintf(stderr, "vandrel: no sound: %s\n", Mix_GetError());
-        Mix_Quit();
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -49,21 +57,21 @@ void SdlSound::Close() {
     if (!open_) {
         return;
     }
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
     for (Sound& sound : sounds_) {
         if (sound.chunk != nullptr) {
-            Mix_FreeChunk(sound.chunk);
+            mix_->FreeChunk(sound.chunk);
         }
         if (sound.music != nullptr) {
-            Mix_FreeMusic(sound.music);
+            mix_->FreeMusic(sound.music);
         }
     }
     sounds_.clear();
     channel_count_ = 0;
     current_music_ = nullptr;
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
@@ -101,19 +109,19 @@ int SdlSound::Load(const char* path, int buffers) {
     Sound sound;
     sound.buffers = std::max(buffers, 1);
     if (IsStreamed(file)) {
-        sound.music = Mix_LoadMUS(file.c_str());
+        sound.music = mix_->LoadMUS(file.c_str());
     } else {
-        sound.chunk = Mix_LoadWAV(file.c_str());
+        sound.chunk = mix_->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     }
     if (sound.music == nullptr && sound.chunk == nullptr) {
         std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), Mix_GetError());
         return -1;
     }
     if (sound.chunk != nullptr) {
-        Mix_VolumeChunk(sound.chunk, effects_volume_);
+        mix_->VolumeChunk(sound.chunk, effects_volume_);
         sound.first_channel = channel_count_;
         channel_count_ += sound.buffers;
-        Mix_AllocateChannels(channel_count_);
+        mix_->AllocateChannels(channel_count_);
     }
     sounds_.push_back(sound);
     return static_cast<int>(sounds_.size()) - 1;
@@ -126,13 +134,13 @@ int SdlSound::Play(int handle) {
     Sound& sound = sounds_[handle];
     if (sound.music != nullptr) {
         // SDL_mixer has one music stream: playing a track replaces whatever track sounds.
-        Mix_PlayMusic(sound.music, 0);
+        mix_->PlayMusic(sound.music, 0);
         current_music_ = sound.music;
         return -1;
     }
     const int channel = sound.first_channel + sound.next_buffer;
     sound.next_buffer = (sound.next_buffer + 1) % sound.buffers;
-    return Mix_PlayChannel(channel, sound.chunk, 0);
+    return mix_->PlayChannelTimed(channel, sound.chunk, 0, -1);
 }
 
 void SdlSound::Stop(int handle) {
@@ -142,13 +150,13 @@ void SdlSound::Stop(int handle) {
     const Sound& sound = sounds_[handle];
     if (sound.music != nullptr) {
         if (current_music_ == sound.music) {
-            Mix_HaltMusic();
+            mix_->HaltMusic();
             current_music_ = nullptr;
         }
         return;
     }
     for (int i = 0; i < sound.buffers; ++i) {
-        Mix_HaltChannel(sound.first_channel + i);
+        mix_->HaltChannel(sound.first_channel + i);
     }
 }
 
@@ -158,10 +166,10 @@ void SdlSound::SetVolumes(int music_percent, int effects_percent) {
     if (!open_) {
         return;
     }
-    Mix_VolumeMusic(level(music_percent));
+    mix_->VolumeMusic(level(music_percent));
     for (const Sound& sound : sounds_) {
         if (sound.chunk != nullptr) {
-            Mix_VolumeChunk(sound.chunk, effects_volume_);
+            mix_->VolumeChunk(sound.chunk, effects_volume_);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_mixer_library.h"
+
 class SdlSound {
 public:
     ~SdlSound() { Close(); }
@@ -41,6 +43,7 @@ private:
     bool Valid(int handle) const { return handle >= 0 && handle < static_cast<int>(sounds_.size()); }
 
     bool open_ = false;
+    const MixerLibrary* mix_ = nullptr;  // set while open
     // Folders found missing, said once each rather than once per file.
     std::vector<std::string> missing_folders_;
     std::vector<Sound> sounds_;

@@ -29,10 +29,19 @@ int score;
 
 namespace {
 // The heaviest field holds some 2,700 bullets of up to 144 bytes each; room for that three times
-// over, touched at start-up, spares the first burst of bullets its page faults.
+// over, touched after the first frame, spares the first burst of bullets its page faults.
 constexpr size_t OBJECT_MEMORY_BYTES = size_t(1) << 20;
 
 std::function<void(int64_t)> pass_hook;
+
+// Once a process: the memory stays with it.
+void ReserveObjectMemory() {
+    static bool reserved = false;
+    if (!reserved) {
+        reserved = true;
+        ReserveHeap(OBJECT_MEMORY_BYTES);
+    }
+}
 
 void DrawBanner(const char* text) { DrawFormatText(200, 200, COLOR_WHITE, "%s", text); }
 
@@ -129,7 +138,6 @@ void InitGame() {
     Plat().ClearScreen();
     DrawFormatText(600, 580, COLOR_WHITE, "Now Loading...");
     Plat().Present();
-    ReserveHeap(OBJECT_MEMORY_BYTES);
     player_x = 200;
     player_y = 500;
     shot_cooldown = 0;
@@ -147,7 +155,10 @@ void InitGame() {
 
 bool RunPass(int64_t pass) {
     RunFrame();
-    LoadSounds();  // once, after the first frame is on screen
+    // Once the first frame is on screen: what it does not need, the heap long before the first
+    // burst of objects.
+    ReserveObjectMemory();
+    LoadSounds();
     if (KeyDown(KEY_T)) {
         game_state = STATE_MENU;
         ClearEnemiesAndFire();
