@@ -13,6 +13,7 @@
 #include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
+#include "platform/sdl_memory.h"
 #include "platform/sdl_screenshot.h"
 
 namespace {
@@ -56,6 +57,7 @@ bool SdlBackend::Start() {
     // Desktops find the window's desktop entry and icon by its class; a value set outside stays.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", VANDREL_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VANDREL_APP_ID, 0);
+    UseSdlMemoryFunctions();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vandrel: cannot open a window: %s\n", SDL_GetError());
         return false;
