@@ -34,9 +34,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/vandrel/vandrel)
-# dpkg-shlibdeps names the libraries the executable links (SDL2, SDL2_ttf, the C++ runtime);
-# SDL_mixer is opened at run time and the font by path, so their packages are named here.
+# dpkg-shlibdeps names the libraries the executable links (SDL2, libpng, the C++ runtime);
+# SDL_mixer is opened at run time, so its package is named here. The text's glyphs are built in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -20,16 +20,6 @@ void GlyphFont::Adopt(int line_height, int advance, std::unique_ptr<Source> sour
     loaded_ = source_ != nullptr;
 }
 
-void GlyphFont::RenderAll() {
-    if (!loaded_) {
-        return;
-    }
-    for (char c = kFirstChar; c <= kLastChar; ++c) {
-        GlyphOf(c);
-    }
-    source_.reset();
-}
-
 void GlyphFont::Unload() {
     loaded_ = false;
     line_height_ = 0;

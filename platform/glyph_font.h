@@ -33,12 +33,10 @@ public:
     // glyphs are rendered as they are first drawn. False, after one line on stderr, when none
     // opens; Draw then draws nothing. Needs SDL_ttf: defined in sdl_font.cpp.
     bool Load(const char* const* paths);
-    // Takes masks made elsewhere: the page's build bakes the window's masks into its program.
+    // Takes masks made elsewhere: the build bakes them into the program (platform/baked_font.h).
     void Adopt(int line_height, int advance, std::array<Glyph, kGlyphCount> glyphs);
     // Takes a source that renders each glyph when it is first drawn.
     void Adopt(int line_height, int advance, std::unique_ptr<Source> source);
-    // Renders every glyph not drawn yet and lets the source go, at a moment when no frame waits.
-    void RenderAll();
     void Unload();
     // Height of a line in pixels, 0 without a font.
     int LineHeight() const { return line_height_; }

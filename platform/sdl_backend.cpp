@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/stop_signal.h"
+#include "platform/baked_font.h"
 #include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
@@ -79,16 +80,15 @@ bool SdlBackend::Start() {
     focused_ = true;
     window_.LendTexture(screen_);
     screen_.Clear();
-    font_.Load(FONT_PATHS);
+    LoadBakedFont(font_);
     return true;
 }
 
-// Controllers and sound are extras: the game runs on without them. With the rest of the glyphs
-// they wait for the first sound loaded, which the game asks for once its first frame is on screen.
+// Controllers and sound are extras: the game runs on without them. They wait for the first sound
+// loaded, which the game asks for once its first frame is on screen.
 void SdlBackend::StartExtras() {
     if (started_) {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        font_.RenderAll();
     }
     sound_.Open();
 }

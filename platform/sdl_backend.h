@@ -7,7 +7,7 @@
 #include "platform/device.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
-#include "platform/sdl_font.h"
+#include "platform/glyph_font.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_sound.h"
 #include "platform/sdl_window.h"

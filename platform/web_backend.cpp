@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/web_font.h"
+#include "platform/baked_font.h"
 #include "platform/web_js.h"
 #include "platform/web_keymap.h"
 #include "platform/web_screen.h"

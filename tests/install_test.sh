@@ -50,8 +50,12 @@ deb)
   deb=$work/pkg/vandrel_${version#vandrel }_$(dpkg --print-architecture).deb
   [[ -f $deb ]] || fail "no $deb, only: $(ls "$work/pkg")"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for package in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core; do
+  for package in libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
     [[ $depends == *"$package"* ]] || fail "Depends names no $package: $depends"
+  done
+  # The text's glyphs are built in: no font nor font library is needed at run time.
+  for package in libsdl2-ttf-2.0-0 fonts-dejavu-core; do
+    [[ $depends != *"$package"* ]] || fail "Depends names $package, which the game no longer needs: $depends"
   done
   dpkg-deb -x "$deb" "$work/unpacked"
   root=$work/unpacked/usr

@@ -93,8 +93,9 @@ no_font)
     if $try sh -c "$hide" sh true 2>/dev/null; then runner=($try sh -c "$hide" sh); break; fi
   done
   [[ ${#runner[@]} -gt 0 ]] || { echo "no mount namespace to hide the fonts in"; exit 77; }
+  # The text's glyphs are built into the game: without any font file it plays and says nothing.
   play "${runner[@]}"
-  expect_lines "vandrel: no text: DejaVu Sans Mono not found (install fonts-dejavu-core)"
+  expect_lines
   ;;
 no_display)
   if [[ -e /dev/dri ]]; then echo "a DRM device lets SDL show a console window without X11 or Wayland"; exit 77; fi

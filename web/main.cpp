@@ -6,7 +6,7 @@
 #include "platform/framebuffer.h"
 #include "platform/glyph_font.h"
 #include "platform/web_backend.h"
-#include "platform/web_font.h"
+#include "platform/baked_font.h"
 #include "platform/web_js.h"
 #include "platform/web_screen.h"
 #include "run/reset_globals.h"

@@ -46,12 +46,9 @@ TEST(GlyphCache, EachGlyphIsRenderedOnceOnFirstUseWhateverItsColour) {
     EXPECT_EQ(fb.ColorAt(0, 0), 0x484800u);
     EXPECT_EQ(fb.ColorAt(0, 20), 0x484848u);
 
-    font.RenderAll();
-    EXPECT_EQ(renders.size(), static_cast<size_t>(GlyphFont::kGlyphCount));
-    for (const auto& [c, count] : renders) EXPECT_EQ(count, 1) << c;
     font.Draw(fb, 0, 60, 0xFFFFFF, "~ QUANTITY {}");
     EXPECT_EQ(font.GlyphOf('~').mask, std::vector<uint8_t>{'~'});
-    for (const auto& [c, count] : renders) EXPECT_EQ(count, 1) << "drawn again after RenderAll: " << c;
+    for (const auto& [c, count] : renders) EXPECT_EQ(count, 1) << "rendered twice: " << c;
 
     // A font loaded again starts an empty cache from its new source.
     std::map<char, int> again;

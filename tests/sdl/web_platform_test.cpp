@@ -8,7 +8,7 @@
 
 #include "platform/sdl_font.h"
 #include "platform/sdl_keymap.h"
-#include "platform/web_font.h"
+#include "platform/baked_font.h"
 #include "platform/web_keymap.h"
 
 namespace {

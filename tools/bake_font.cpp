@@ -1,5 +1,5 @@
-// Build tool of the page: renders the window's glyph masks through SDL_ttf, exactly as the window
-// does, and writes them as a C++ source defining LoadBakedFont (platform/web_font.h).
+// Build tool: renders the text's glyph masks through SDL_ttf and writes them as a C++ source
+// defining LoadBakedFont (platform/baked_font.h), which the window and the page are built with.
 // Usage: bake_font OUTPUT.cpp
 #include <cstdio>
 
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Generated at build time by tools/web/bake_font.cpp from DejaVu Sans Mono; not edited.\n");
-    std::fprintf(out, "#include \"platform/web_font.h\"\n\n#include <utility>\n\nnamespace {\n");
+    std::fprintf(out, "// Generated at build time by tools/bake_font.cpp from DejaVu Sans Mono; not edited.\n");
+    std::fprintf(out, "#include \"platform/baked_font.h\"\n\n#include <utility>\n\nnamespace {\n");
     std::fprintf(out, "struct BakedGlyph {\n    int offset_x, width, height, start;\n};\n");
     std::fprintf(out, "const BakedGlyph kGlyphs[GlyphFont::kGlyphCount] = {\n");
     int start = 0;
