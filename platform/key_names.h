@@ -10,6 +10,14 @@ constexpr uint8_t KEY_F11 = 0x57;
 constexpr uint8_t KEY_F12 = 0x58;
 constexpr uint8_t KEY_LEFT_ALT = 0x38;
 constexpr uint8_t KEY_RIGHT_ALT = 0xB8;
+// Keys of the replay screens.
+constexpr uint8_t KEY_TAB = 0x0F;
+constexpr uint8_t KEY_RETURN = 0x1C;
+constexpr uint8_t KEY_PERIOD = 0x34;
+constexpr uint8_t KEY_SPACE = 0x39;
+constexpr uint8_t KEY_HOME = 0xC7;
+constexpr uint8_t KEY_END = 0xCF;
+constexpr uint8_t KEY_DELETE = 0xD3;
 
 // "Z", "Space", "Left Shift" ...; nullptr for a code no key of the keyboard table produces.
 const char* KeyName(uint8_t code);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "enemy/stage_table.h"
+#include "platform/key_names.h"
 #include "run/key_script.h"
 #include "run/replay.h"
 #include "run/replay_screen.h"
@@ -18,8 +19,6 @@
 #include "shell/pacing.h"
 
 namespace {
-constexpr uint8_t KEY_TAB = 0x0F;
-constexpr uint8_t KEY_DELETE = 0xD3;
 constexpr int LIST_TOP = 60;
 constexpr int LINE = 20;
 constexpr int ROWS = 24;

@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/key_names.h"
 #include "run/screen_keys.h"
 #include "shell/pacing.h"
 
 namespace {
-constexpr uint8_t KEY_RETURN = 0x1C;
-constexpr uint8_t KEY_PERIOD = 0x34;
-constexpr uint8_t KEY_SPACE = 0x39;
-constexpr uint8_t KEY_HOME = 0xC7;
-constexpr uint8_t KEY_END = 0xCF;
 constexpr int64_t JUMP_PASSES = 600;  // 10 s at 60 passes a second
 
 // The digit keys in the order of the tenths they jump to: 0 the start, 5 the middle.
