@@ -30,7 +30,7 @@ void ExpectEveryMillisecondLastsOne(const ClockReading& origin, const ClockReadi
             continue;
         }
         ASSERT_EQ(held, kStepsPerMs) << "count " << count << " at step " << step;
-        ASSERT_EQ(next, (count + 1) & CLOCK_MASK) << "at step " << step;
+        ASSERT_EQ(next, static_cast<int>((int64_t{count} + 1) & CLOCK_MASK)) << "at step " << step;
         count = next;
         held = 1;
     }
