@@ -3,13 +3,6 @@
 
 ObjectList<ENEMY_SUB> sub_list;
 
-namespace {
-// The boxes lie inside the bullet limits by more than a child's move in one frame, so a child
-// is always still alive when its sub-emitter looks at it.
-constexpr double TATENAGA_MARGIN = 10;
-constexpr double CHILD_MARGIN = 5;
-}  // namespace
-
 ENEMY_SUB::ENEMY_SUB(SubClass kind, double x, double y, double speed, double angle)
     : x(x), y(y), speed(speed), angle(angle), kind(kind) {}
 
@@ -29,7 +22,7 @@ void ENEMY_SUB_TATENAGA::Update() {
     } else if (count >= 4 && count <= 20 && count % 4 == 0) {
         NewBulletNormal(child->x, child->y, speed, angle);
     }
-    if (count == 20 || ChildOutside(TATENAGA_MARGIN)) {
+    if (count == 20 || ChildOutside(SUB_TATENAGA_MARGIN)) {
         bullet_list.Remove(child);
         End();
         return;
@@ -48,7 +41,7 @@ void ENEMY_SUB_SEC_CHASE::Update() {
         End();
         return;
     }
-    if (ChildOutside(CHILD_MARGIN)) {
+    if (ChildOutside(SUB_CHILD_MARGIN)) {
         End();  // the child flies on as an ordinary bullet
         return;
     }
@@ -65,7 +58,7 @@ void ENEMY_SUB_SEC_VER::Update() {
         NewBulletNormal(child->x, child->y, 2, angle + DEG_90);
         NewBulletNormal(child->x, child->y, 2, angle - DEG_90);
     }
-    if (ChildOutside(CHILD_MARGIN)) {
+    if (ChildOutside(SUB_CHILD_MARGIN)) {
         End();  // the child flies on as an ordinary bullet
         return;
     }

@@ -12,6 +12,13 @@ enum SubClass : uint8_t {
     SUB_CLASS_SEC_VER = 2,
 };
 
+// How far inside the field a sub-emitter's child must be for it to go on. The boxes lie inside the
+// bullet limits by at least a child's move in one frame, so a child is always still alive when its
+// sub-emitter looks at it: a child that could move further in one frame would be deleted by the
+// bullet walk while its sub-emitter still points at it.
+constexpr double SUB_TATENAGA_MARGIN = 10;
+constexpr double SUB_CHILD_MARGIN = 5;
+
 class ENEMY_SUB {
 public:
     double x;

@@ -1,12 +1,16 @@
 // Snapshot text: one walk over every field, used both to write it and to read it back.
 #include "run/snapshot.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
+#include "core/fnv.h"
 #include "enemy/enemy.h"
 #include "enemy/stage_table.h"
 #include "fire/bullet.h"
@@ -14,6 +18,7 @@
 #include "fire/sub.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "run/snapshot_limits.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "shell/high_scores.h"
@@ -24,6 +29,8 @@
 
 namespace {
 const char* const FIRST_LINE = "vandrel snapshot ";
+// Format 1 had no check of its own: its digest covers the objects only.
+constexpr int FIRST_CHECKED_FORMAT = 2;
 // Every int of the game stays far below this; a larger one can only come from a damaged file and
 // would overflow the game's counters.
 constexpr int64_t MAX_INT_FIELD = 1000000000;
@@ -70,6 +77,7 @@ struct Writer {
 struct Reader {
     const std::string& text;
     size_t pos = 0;
+    size_t line_start = 0;  // where the current line begins
     int line_no = 0;
     std::vector<std::string> words;
     size_t next = 0;
@@ -86,6 +94,7 @@ struct Reader {
         if (!ok() || pos >= text.size()) return false;
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
+        line_start = pos;
         words.clear();
         next = 0;
         size_t i = pos;
@@ -179,10 +188,39 @@ struct Reader {
     }
 };
 
+uint64_t TextCheck(const char* text, size_t size) {
+    Fnv1a check;
+    check.Bytes(text, size);
+    return check.h;
+}
+
 void InRange(Reader& r, int value, int low, int high, const char* what) {
     if (value < low || value > high) r.Fail(std::string(what) + " out of range");
 }
 void InRange(Writer&, int, int, int, const char*) {}
+// A double within [low, high]; NaN never is.
+void Within(Reader& r, double value, double low, double high, const char* what) {
+    if (!(value >= low && value <= high)) r.Fail(std::string(what) + " out of range");
+}
+void Within(Writer&, double, double, double, const char*) {}
+template <typename Io>
+void Finite(Io& io, double value, const char* what) {
+    constexpr double LARGEST = std::numeric_limits<double>::max();
+    Within(io, value, -LARGEST, LARGEST, what);
+}
+template <typename Io>
+void Magnitude(Io& io, double value, double limit, const char* what) {
+    Within(io, value, -limit, limit, what);
+}
+template <typename Io>
+void Position(Io& io, double x, double y) {
+    Within(io, x, -SNAPSHOT_POSITION_MARGIN, FIELD_WIDTH + SNAPSHOT_POSITION_MARGIN, "x");
+    Within(io, y, -SNAPSHOT_POSITION_MARGIN, FIELD_HEIGHT + SNAPSHOT_POSITION_MARGIN, "y");
+}
+template <typename Io>
+void Count(Io& io, int value, const char* what) {
+    InRange(io, value, 0, MAX_INT_FIELD, what);
+}
 
 // Line tags: written by the writer, demanded by the reader.
 struct Tag {
@@ -193,9 +231,13 @@ struct Tag {
     static bool Begin(Reader& r, const char* tag) { return r.Expect(tag); }
 };
 
-// The scalars. Reading writes straight into the globals: a failed restore puts them back.
+// The longest stage: no stage frame goes past it.
+int LongestStage() { return *std::max_element(stage_length, stage_length + MENU_ENTRIES); }
+
+// The scalars. Reading writes straight into the globals (a failed restore puts them back), but
+// for the best scores: they are the player's own and are written, never restored.
 template <typename Io>
-void Globals(Io& io, uint64_t& pass_bits) {
+void Globals(Io& io, uint64_t& pass_bits, int (&scores)[HIGH_SCORE_COUNT]) {
     if (Tag::Begin(io, "pass")) io.U64(pass_bits);
     io.EndLine();
     if (Tag::Begin(io, "game")) {
@@ -209,7 +251,7 @@ void Globals(Io& io, uint64_t& pass_bits) {
     InRange(io, game_state, STATE_PLAY, STATE_MENU, "game state");
     InRange(io, stage_index, 0, STAGE_COUNT - 1, "stage");
     InRange(io, menu_cursor, 0, MENU_QUIT, "menu cursor");
-    InRange(io, stage_frame, 0, MAX_INT_FIELD, "stage frame");
+    InRange(io, stage_frame, 0, LongestStage(), "stage frame");
     if (Tag::Begin(io, "player")) {
         io.D(player_x);
         io.D(player_y);
@@ -219,13 +261,25 @@ void Globals(Io& io, uint64_t& pass_bits) {
         io.I(grid_scroll);
     }
     io.EndLine();
+    Within(io, player_x, 0, FIELD_WIDTH, "ship x");
+    Within(io, player_y, 0, FIELD_HEIGHT, "ship y");
+    InRange(io, shot_cooldown, 0, SHOT_INTERVAL, "shot cooldown");
+    InRange(io, lives, 0, PLAYER_START_LIVES, "lives");
+    InRange(io, invincible_timer, 0, INVINCIBLE_FRAMES, "invincibility");
+    Count(io, grid_scroll, "grid scroll");
     if (Tag::Begin(io, "keys")) {
         io.Bytes(key_prev, KEY_STATE_SIZE);
         io.Bytes(key_now, KEY_STATE_SIZE);
     }
     io.EndLine();
+    for (int code = 0; code < KEY_STATE_SIZE; ++code) {
+        InRange(io, key_prev[code] | key_now[code], 0, 1, "key state");
+    }
     if (Tag::Begin(io, "scores")) {
-        for (int& value : high_scores) io.I(value);
+        for (int& value : scores) {
+            io.I(value);
+            Count(io, value, "best score");
+        }
     }
     io.EndLine();
 }
@@ -245,6 +299,33 @@ void RandomLines(Io& io, RandomState& random) {
     io.EndLine();
 }
 
+// Speed and angle, as most classes have them.
+template <typename Io>
+void Heading(Io& io, double& speed, double& angle) {
+    io.D(speed);
+    io.D(angle);
+    Magnitude(io, speed, SNAPSHOT_MAX_SPEED, "speed");
+    Finite(io, angle, "angle");
+}
+
+// A per-pass step worked out from speed and angle.
+template <typename Io>
+void Step(Io& io, double& x, double& y) {
+    io.D(x);
+    io.D(y);
+    Magnitude(io, x, SNAPSHOT_MAX_SPEED, "step");
+    Magnitude(io, y, SNAPSHOT_MAX_SPEED, "step");
+}
+
+// A cosine and a sine worked out once.
+template <typename Io>
+void Direction(Io& io, double& c, double& s) {
+    io.D(c);
+    io.D(s);
+    Magnitude(io, c, 1, "cosine");
+    Magnitude(io, s, 1, "sine");
+}
+
 template <typename Io>
 void EnemyFields(Io& io, ENEMY_BODY& e) {
     io.D(e.x);
@@ -252,20 +333,23 @@ void EnemyFields(Io& io, ENEMY_BODY& e) {
     io.I(e.count);
     io.I(e.hp);
     io.I(e.pattern);
+    Position(io, e.x, e.y);
+    Count(io, e.count, "count");
+    InRange(io, e.hp, 1, ENEMY_START_HP, "hit points");
     InRange(io, e.pattern, 0, FIRE_PATTERN_TABLE_SIZE - 1, "fire pattern");
     switch (e.kind) {
         case ENEMY_CLASS_LINEAR: {
             auto& l = static_cast<ENEMY_ACTION_LINEAR&>(e);
-            io.D(l.speed);
-            io.D(l.angle);
+            Heading(io, l.speed, l.angle);
             break;
         }
         case ENEMY_CLASS_LINEAR_TO_TURN: {
             auto& l = static_cast<ENEMY_ACTION_LINEAR_TO_TURN&>(e);
-            io.D(l.speed);
-            io.D(l.angle);
+            Heading(io, l.speed, l.angle);
             io.I(l.turn_frame);
             io.I(l.clockwise);
+            Count(io, l.turn_frame, "turn frame");
+            InRange(io, l.clockwise, 0, 1, "clockwise");
             break;
         }
         case ENEMY_CLASS_LINEAR_ACCEL: {
@@ -273,13 +357,16 @@ void EnemyFields(Io& io, ENEMY_BODY& e) {
             io.D(l.speed);
             io.D(l.accel);
             io.D(l.angle);
+            Magnitude(io, l.speed, SNAPSHOT_MAX_SPEED, "speed");
+            Magnitude(io, l.accel, SNAPSHOT_MAX_RATE, "acceleration");
+            Finite(io, l.angle, "angle");
             break;
         }
         case ENEMY_CLASS_CURVE: {
             auto& l = static_cast<ENEMY_ACTION_CURVE&>(e);
-            io.D(l.speed);
-            io.D(l.angle);
+            Heading(io, l.speed, l.angle);
             io.I(l.clockwise);
+            InRange(io, l.clockwise, 0, 1, "clockwise");
             break;
         }
         case ENEMY_CLASS_STOP_TO_BACK:
@@ -335,13 +422,12 @@ struct BulletSnapshot {
     static void Fields(Io& io, ENEMY_BULLET& b) {
         io.D(b.x);
         io.D(b.y);
-        io.D(b.speed);
-        io.D(b.angle);
+        Position(io, b.x, b.y);
+        Heading(io, b.speed, b.angle);
         switch (b.kind) {
             case BULLET_CLASS_NORMAL: {
                 auto& n = static_cast<ENEMY_BULLET_NORMAL&>(b);
-                io.D(n.step_x);
-                io.D(n.step_y);
+                Step(io, n.step_x, n.step_y);
                 break;
             }
             case BULLET_CLASS_ROLL: {
@@ -351,22 +437,29 @@ struct BulletSnapshot {
                 io.D(r.radius);
                 io.D(r.phase);
                 io.I(r.clockwise);
-                io.D(r.step_x);
-                io.D(r.step_y);
+                Position(io, r.center_x, r.center_y);
+                Magnitude(io, r.radius, SNAPSHOT_MAX_RADIUS, "radius");
+                Finite(io, r.phase, "phase");
+                InRange(io, r.clockwise, 0, 1, "clockwise");
+                Step(io, r.step_x, r.step_y);
                 break;
             }
-            case BULLET_CLASS_CURVE: io.D(static_cast<ENEMY_BULLET_CURVE&>(b).turn); break;
+            case BULLET_CLASS_CURVE: {
+                auto& c = static_cast<ENEMY_BULLET_CURVE&>(b);
+                io.D(c.turn);
+                Magnitude(io, c.turn, SNAPSHOT_MAX_RATE, "turn");
+                break;
+            }
             case BULLET_CLASS_ACCEL: {
                 auto& a = static_cast<ENEMY_BULLET_ACCEL&>(b);
                 io.D(a.accel);
-                io.D(a.cos_angle);
-                io.D(a.sin_angle);
+                Magnitude(io, a.accel, SNAPSHOT_MAX_RATE, "acceleration");
+                Direction(io, a.cos_angle, a.sin_angle);
                 break;
             }
             case BULLET_CLASS_STALL: {
                 auto& s = static_cast<ENEMY_BULLET_STALL&>(b);
-                io.D(s.cos_angle);
-                io.D(s.sin_angle);
+                Direction(io, s.cos_angle, s.sin_angle);
                 break;
             }
             case BULLET_CLASS_SIN: {
@@ -375,12 +468,26 @@ struct BulletSnapshot {
                 io.D(s.center_y);
                 io.D(s.amplitude);
                 io.D(s.phase);
-                io.D(s.step_x);
-                io.D(s.step_y);
-                io.D(s.cos_side);
-                io.D(s.sin_side);
+                Position(io, s.center_x, s.center_y);
+                Magnitude(io, s.amplitude, SNAPSHOT_MAX_RADIUS, "amplitude");
+                Finite(io, s.phase, "phase");
+                Step(io, s.step_x, s.step_y);
+                Direction(io, s.cos_side, s.sin_side);
                 break;
             }
+        }
+    }
+
+    // The farthest a bullet can move in one pass, on either axis.
+    static double Reach(const ENEMY_BULLET& b) {
+        switch (b.kind) {
+            case BULLET_CLASS_NORMAL: {
+                auto& n = static_cast<const ENEMY_BULLET_NORMAL&>(b);
+                return std::max(std::fabs(n.step_x), std::fabs(n.step_y));
+            }
+            // Braking never makes it faster: after its first move it goes at most 2 or its speed.
+            case BULLET_CLASS_STALL: return std::max(std::fabs(b.speed), 2.0);
+            default: return std::numeric_limits<double>::infinity();
         }
     }
 
@@ -402,31 +509,40 @@ template <typename Io>
 void SubFields(Io& io, ENEMY_SUB& s, int& child) {
     io.D(s.x);
     io.D(s.y);
-    io.D(s.speed);
-    io.D(s.angle);
+    Position(io, s.x, s.y);
+    Heading(io, s.speed, s.angle);
     io.I(s.count);
     io.I(child);
-    if (s.kind == SUB_CLASS_SEC_CHASE) io.I(static_cast<ENEMY_SUB_SEC_CHASE&>(s).fire_time);
+    Count(io, s.count, "count");
+    if (s.kind == SUB_CLASS_SEC_CHASE) {
+        auto& chase = static_cast<ENEMY_SUB_SEC_CHASE&>(s);
+        io.I(chase.fire_time);
+        Count(io, chase.fire_time, "fire time");
+    }
 }
 
 template <typename Io>
 void ShotFields(Io& io, PLAYER_SHOT& s) {
     io.D(s.x);
     io.D(s.y);
+    Position(io, s.x, s.y);
 }
 
 template <typename Io>
 void ParticleFields(Io& io, PARTICLE& p) {
     io.D(p.x);
     io.D(p.y);
-    io.D(p.speed);
-    io.D(p.angle);
+    Position(io, p.x, p.y);
+    Heading(io, p.speed, p.angle);
     io.I(p.size);
     io.I(p.colorful);
     io.I(p.count);
     io.I(p.life);
-    io.D(p.step_x);
-    io.D(p.step_y);
+    InRange(io, p.size, 0, SNAPSHOT_MAX_PARTICLE_SIZE, "size");
+    InRange(io, p.colorful, 0, 1, "colourful");
+    InRange(io, p.count, 0, SNAPSHOT_MAX_PARTICLE_LIFE, "count");
+    InRange(io, p.life, 0, SNAPSHOT_MAX_PARTICLE_LIFE, "life");
+    Step(io, p.step_x, p.step_y);
 }
 
 // The objects read from a snapshot, not yet in the game's lists.
@@ -434,6 +550,7 @@ struct ReadObjects {
     std::vector<ENEMY_BODY*> enemies;
     std::vector<ENEMY_SUB*> subs;
     std::vector<int> children;
+    std::vector<int> sub_lines;  // where each sub-emitter was read, for the errors about its child
     std::vector<ENEMY_BULLET*> bullets;
     std::vector<PLAYER_SHOT*> shots;
     std::vector<PARTICLE*> particles;
@@ -447,6 +564,14 @@ struct ReadObjects {
     }
 };
 
+// False, with the line failed, when a list would grow past its limit.
+template <typename T>
+bool Room(Reader& r, const std::vector<T*>& list, size_t limit, const char* what) {
+    if (list.size() < limit) return true;
+    r.Fail("more than " + std::to_string(limit) + " " + what);
+    return false;
+}
+
 // Reads object lines up to the digest line, which it leaves as the current line.
 void ReadObjectLines(Reader& r, ReadObjects& out) {
     while (r.NextLine()) {
@@ -454,6 +579,13 @@ void ReadObjectLines(Reader& r, ReadObjects& out) {
         const std::string& tag = r.words[0];
         if (tag == "digest") return;
         r.next = 1;
+        const bool room = tag == "H"   ? Room(r, out.shots, SNAPSHOT_MAX_SHOTS, "shots")
+                          : tag == "P" ? Room(r, out.particles, SNAPSHOT_MAX_PARTICLES, "particles")
+                          : tag == "E" ? Room(r, out.enemies, SNAPSHOT_MAX_ENEMIES, "enemies")
+                          : tag == "S" ? Room(r, out.subs, SNAPSHOT_MAX_SUBS, "sub-emitters")
+                          : tag == "B" ? Room(r, out.bullets, SNAPSHOT_MAX_BULLETS, "bullets")
+                                       : true;
+        if (!room) return;
         if (tag == "H") {
             out.shots.push_back(new PLAYER_SHOT{0, 0, nullptr, nullptr});
             ShotFields(r, *out.shots.back());
@@ -474,6 +606,7 @@ void ReadObjectLines(Reader& r, ReadObjects& out) {
                 if (s == nullptr) return r.Fail("unknown sub-emitter class");
                 out.subs.push_back(s);
                 out.children.push_back(-1);
+                out.sub_lines.push_back(r.line_no);
                 SubFields(r, *s, out.children.back());
             } else if (tag == "B") {
                 ENEMY_BULLET* b = BulletSnapshot::Make(kind);
@@ -490,18 +623,39 @@ void ReadObjectLines(Reader& r, ReadObjects& out) {
     r.Fail("missing 'digest' line");
 }
 
-// A sub-emitter reads its child from its second pass on, and ending removes it: every child must
-// be a bullet of the list, and no two share one.
+// The bullet class each sub-emitter class rides, and how far inside the field it keeps it.
+BulletClass ChildClass(const ENEMY_SUB& s) {
+    return s.kind == SUB_CLASS_SEC_CHASE ? BULLET_CLASS_STALL : BULLET_CLASS_NORMAL;
+}
+double ChildMargin(const ENEMY_SUB& s) {
+    return s.kind == SUB_CLASS_TATENAGA ? SUB_TATENAGA_MARGIN : SUB_CHILD_MARGIN;
+}
+
+// A sub-emitter makes its child in its first pass, reads it from its second on, and ending
+// removes it: from then on every child must be a bullet of the list, of the class the sub-emitter
+// makes, and no two share one. The child must also be one that the bullet walk cannot delete
+// while the sub-emitter still looks at it: one pass's move from inside the sub-emitter's box must
+// stay inside the bullet limits, as it does for every child the game makes.
 void AttachChildren(Reader& r, ReadObjects& objects) {
     std::vector<bool> taken(objects.bullets.size(), false);
     for (size_t i = 0; i < objects.subs.size(); ++i) {
-        int child = objects.children[i];
-        if (child == -1 && objects.subs[i]->count == 0) continue;
+        ENEMY_SUB& sub = *objects.subs[i];
+        const int child = objects.children[i];
+        r.line_no = objects.sub_lines[i];
+        if (sub.count == 0) {
+            if (child != -1) return r.Fail("a new sub-emitter has no bullet yet");
+            continue;
+        }
         if (child < 0 || static_cast<size_t>(child) >= objects.bullets.size() || taken[child]) {
             return r.Fail("sub-emitter " + std::to_string(i) + " has no bullet of its own");
         }
+        const ENEMY_BULLET& bullet = *objects.bullets[child];
+        if (bullet.kind != ChildClass(sub)) return r.Fail("sub-emitter " + std::to_string(i) + " rides the wrong bullet");
+        if (!(BulletSnapshot::Reach(bullet) <= ChildMargin(sub) + BULLET_HALF)) {
+            return r.Fail("sub-emitter " + std::to_string(i) + "'s bullet would leave the field under it");
+        }
         taken[child] = true;
-        objects.subs[i]->child = objects.bullets[child];
+        sub.child = objects.bullets[child];
     }
 }
 
@@ -518,23 +672,39 @@ bool Restore(const std::string& text, int64_t& pass, std::string& error) {
         error = "not a vandrel snapshot";
         return false;
     }
-    if (r.words[2] != std::to_string(SNAPSHOT_FORMAT)) {
-        error = "snapshot format " + r.words[2].substr(0, 12) + " is not supported (this game reads version " +
+    int format = 0;
+    for (int f = 1; f <= SNAPSHOT_FORMAT; ++f) {
+        if (r.words[2] == std::to_string(f)) format = f;
+    }
+    if (format == 0) {
+        error = "snapshot format " + r.words[2].substr(0, 12) + " is not supported (this game reads versions 1 to " +
                 std::to_string(SNAPSHOT_FORMAT) + ")";
         return false;
     }
     uint64_t pass_bits = 0;
-    Globals(r, pass_bits);
+    int scores[HIGH_SCORE_COUNT];
+    Globals(r, pass_bits, scores);
     RandomState random = SaveRandomState();
     RandomLines(r, random);
     ReadObjects objects;
     if (r.ok()) ReadObjectLines(r, objects);
+    const int digest_line = r.line_no;
     if (r.ok()) AttachChildren(r, objects);
+    r.line_no = digest_line;
     uint64_t digest = 0;
     if (r.ok()) {
         r.next = 1;
         r.U64(digest);
         r.EndLine();
+    }
+    // From format 2 on, a check over every byte before it: the scalars, the stream and every
+    // field of every object, where the digest covers only what the trace compares.
+    if (r.ok() && format >= FIRST_CHECKED_FORMAT && r.Expect("check")) {
+        const size_t checked = r.line_start;
+        uint64_t check = 0;
+        r.U64(check);
+        r.EndLine();
+        if (r.ok() && check != TextCheck(text.data(), checked)) r.Fail("the snapshot does not match its check");
     }
     if (r.ok() && !r.Expect("end")) r.error = "snapshot: missing 'end' line";
     if (r.ok() && pass_bits > (UINT64_C(1) << 62)) r.Fail("pass out of range");
@@ -562,7 +732,7 @@ std::string TakeSnapshot(int64_t pass) {
     Writer w;
     w.text = std::string(FIRST_LINE) + std::to_string(SNAPSHOT_FORMAT) + "\n";
     uint64_t pass_bits = static_cast<uint64_t>(pass);
-    Globals(w, pass_bits);
+    Globals(w, pass_bits, high_scores);
     RandomState random = SaveRandomState();
     RandomLines(w, random);
     for (ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
@@ -598,6 +768,10 @@ std::string TakeSnapshot(int64_t pass) {
     }
     w.Word("digest");
     w.U64(StateDigest());
+    w.EndLine();
+    const uint64_t check = TextCheck(w.text.data(), w.text.size());
+    w.Word("check");
+    w.U64(check);
     w.EndLine();
     w.text += "end\n";
     return w.text;

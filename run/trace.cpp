@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "core/fnv.h"
 #include "enemy/enemy.h"
 #include "fire/bullet.h"
 #include "fire/sub.h"
@@ -14,17 +15,8 @@
 #include "view/particles.h"
 
 namespace {
-constexpr uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
-constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
-
 // Feeds values in little-endian byte order whatever the machine's order is.
-struct Digest {
-    uint64_t h = FNV_OFFSET;
-
-    void Byte(uint8_t b) {
-        h ^= b;
-        h *= FNV_PRIME;
-    }
+struct Digest : Fnv1a {
     void Int(int32_t value) {
         uint32_t bits = static_cast<uint32_t>(value);
         for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));

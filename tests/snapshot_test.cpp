@@ -1,10 +1,15 @@
-// Snapshots: taking one, wrecking the game and restoring it changes nothing of the run; damaged
-// snapshots are refused and leave the game as it was.
+// Snapshots: taking one, wrecking the game and restoring it changes nothing of the run; every state
+// the game reaches is restorable; damaged and hostile snapshots are refused and leave the game as
+// it was.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "core/fnv.h"
 #include "enemy/enemy.h"
 #include "fire/bullet.h"
 #include "fire/sub.h"
@@ -14,6 +19,7 @@
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
+#include "shell/high_scores.h"
 #include "shell/random.h"
 #include "tests/game_fixture.h"
 #include "view/particles.h"
@@ -30,19 +36,25 @@ class SnapshotTest : public GameTest {
 protected:
     // Runs the bot's stage 9 keys and returns the trace; `at_pass` runs in the pass hook.
     std::vector<std::string> Trace(const std::function<void(int64_t)>& at_pass) {
+        return Trace("tests/golden/bot_stage9.keys", 7009, 4423, at_pass);
+    }
+    std::vector<std::string> Trace(const std::string& keys, uint32_t seed, int64_t frames,
+                                   const std::function<void(int64_t)>& at_pass) {
         KeyScript script;
         std::string error;
-        EXPECT_TRUE(ParseKeyScript(ReadSource("tests/golden/bot_stage9.keys"), script, error)) << error;
-        platform.SetRecording(false);
-        // The platform counts passes over every run of the test; the script counts from this one.
-        platform.SetPassCallback([this, script, pass = int64_t(-1)](int64_t) mutable {
+        EXPECT_TRUE(ParseKeyScript(ReadSource(keys), script, error)) << error;
+        // A platform of its own: one whose pass limit ended a run stays closed.
+        HeadlessPlatform machine{1000};
+        machine.SetRecording(false);
+        SetPlatform(&machine);
+        machine.SetPassCallback([&machine, script, frames, pass = int64_t(-1)](int64_t) mutable {
             ++pass;
-            platform.ReleaseAllKeys();
+            machine.ReleaseAllKeys();
             KeySet keys = script.KeysAt(pass);
             for (int i = 0; i < SCRIPT_KEY_COUNT; ++i) {
-                if (keys & (1u << i)) platform.SetKey(script_key_codes[i], true);
+                if (keys & (1u << i)) machine.SetKey(script_key_codes[i], true);
             }
-            return pass < 4423;
+            return pass < frames;
         });
         std::vector<std::string> trace;
         SetPassHook([&](int64_t pass) {
@@ -50,15 +62,35 @@ protected:
             trace.push_back(TraceLine(pass));
         });
         ResetGameGlobals();
-        SetSeedOverride(7009);
+        SetSeedOverride(seed);
         RandomState random = SaveRandomState();
         random.draws = 0;  // counted from program start otherwise
         RestoreRandomState(random);
         GameMain();
         SetPassHook(nullptr);
+        SetPlatform(&platform);
         return trace;
     }
 };
+
+// The text with its check line worked out anew, as an editor who knows the format would.
+std::string Rechecked(const std::string& text) {
+    const size_t at = text.find("\ncheck ") + 1;
+    Fnv1a check;
+    check.Bytes(text.data(), at);
+    char line[32];
+    std::snprintf(line, sizeof line, "check %016" PRIx64, check.h);
+    return text.substr(0, at) + line + text.substr(text.find('\n', at));
+}
+
+// The bits of a double as the snapshot writes them.
+std::string Bits(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char word[24];
+    std::snprintf(word, sizeof word, "%016" PRIx64, bits);
+    return word;
+}
 
 // Everything a snapshot covers, thrown away or moved on.
 void Wreck() {
@@ -133,7 +165,11 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreRefusedAndChangeNothing) {
         {"fire pattern outside the table", edit_field("E", 6, "100"), "fire pattern out of range"},
         {"child missing", edit_field("S", 7, "-1"), "has no bullet of its own"},
         {"child past the list", edit_field("S", 7, "999999"), "has no bullet of its own"},
-        {"moved bullet", edit_field("B", 2, "4059000000000000"), "do not give the digest"},
+        {"moved bullet", edit_field("B", 2, "4059000000000000"), "does not match its check"},
+        {"moved bullet, check made anew", Rechecked(edit_field("B", 2, "4059000000000000")), "do not give the digest"},
+        {"edited score", edit_field("game", 5, "999999"), "does not match its check"},
+        {"edited lives", edit_field("player", 4, "2"), "does not match its check"},
+        {"no check", good.substr(0, good.find("\ncheck ") + 1) + "end\n", "expected 'check'"},
         {"short double", edit_field("B", 2, "4059"), "16 hex digits"},
         {"huge count", edit_field("E", 4, "2147483647"), "out of range"},
         {"extra field", replace_line("scores", "scores 1 2 3 4 5 6 7 8 9 10 11"), "too many fields"},
@@ -151,4 +187,115 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreRefusedAndChangeNothing) {
         EXPECT_EQ(TakeSnapshot(5), before) << c.what;
         EXPECT_EQ(pass, -1) << c.what;
     }
+}
+
+// Every state the game reaches in the golden and acceptance scenarios (demonstrations of every
+// stage, bots playing, pauses and the menu) is one a snapshot may hold.
+TEST_F(SnapshotTest, EveryStateTheGameReachesIsRestorable) {
+    const struct {
+        const char* keys;
+        uint32_t seed;
+        int64_t frames;
+    } scenarios[] = {
+        {"tests/golden/demo_stage0.keys", 5000, 3604}, {"tests/golden/demo_stage1.keys", 5001, 6006},
+        {"tests/golden/demo_stage2.keys", 5002, 7208}, {"tests/golden/demo_stage3.keys", 5003, 5410},
+        {"tests/golden/demo_stage4.keys", 5004, 4812}, {"tests/golden/demo_stage5.keys", 5005, 4214},
+        {"tests/golden/demo_stage6.keys", 5006, 6016}, {"tests/golden/demo_stage7.keys", 5007, 7218},
+        {"tests/golden/demo_stage8.keys", 5008, 9020}, {"tests/golden/demo_stage9.keys", 5009, 4222},
+        {"tests/golden/bot_stage1.keys", 7001, 6207},  {"tests/golden/bot_stage2.keys", 7002, 7409},
+        {"tests/golden/bot_stage9.keys", 7009, 4423},  {"tests/acceptance/stage0.keys", 1000, 4304},
+        {"tests/acceptance/pause_keys.keys", 4294967295u, 5632},
+    };
+    size_t most_bullets = 0;
+    for (const auto& scenario : scenarios) {
+        int64_t refused = -1;
+        std::string why;
+        Trace(scenario.keys, scenario.seed, scenario.frames, [&](int64_t pass) {
+            most_bullets = std::max(most_bullets, bullet_list.Size());
+            if (refused >= 0 || pass % 41 != 0) return;
+            int64_t back = -1;
+            if (!RestoreSnapshot(TakeSnapshot(pass), back, why)) refused = pass;
+        });
+        EXPECT_EQ(refused, -1) << scenario.keys << ": " << why;
+    }
+    EXPECT_GT(most_bullets, 2000u) << "the scenarios must reach the heaviest field";
+}
+
+// A state built by hand, then the snapshot of it edited as an attacker would, check made anew:
+// nothing the game could not reach, above all no sub-emitter whose bullet the bullet walk could
+// delete under it (that was a use after free), is ever restored.
+TEST_F(SnapshotTest, HostileStatesAreRefusedWithTheirLine) {
+    auto field = [](const std::string& text, const std::string& tag, int nth, int index, const std::string& value) {
+        size_t at = 0;
+        for (int n = 0; n <= nth; ++n) at = text.find("\n" + tag + " ", at) + 1;
+        const size_t end = text.find('\n', at);
+        std::istringstream words(text.substr(at, end - at));
+        std::string line, word;
+        for (int i = 0; words >> word; ++i) line += (line.empty() ? "" : " ") + (i == index ? value : word);
+        return Rechecked(text.substr(0, at) + line + text.substr(end));
+    };
+    // Two sub-emitters riding straight bullets, a braking one riding its stalling bullet and a
+    // stray stalling bullet. Newest first: sub-emitters 0 braking, 1 and 2 straight; bullets 0 the
+    // stray, 1 the braking child, 2 and 3 the straight children.
+    auto scene = [] {
+        ResetGameGlobals();
+        InitRandom(3);
+        player_x = 200;
+        player_y = 500;
+        NewSubSecVer(200, 300, 2.5, 1)->Update();
+        NewSubSecVer(250, 300, 2.5, 1)->Update();
+        NewSubSecChase(100, 300, 3, 2)->Update();
+        NewBulletStall(50, 50, 6, 1);
+        return TakeSnapshot(10);
+    };
+    const std::string good = scene();
+    std::string many_bullets = good;
+    const size_t b = good.find("\nB ") + 1;
+    const std::string bullet_line = good.substr(b, good.find('\n', b) + 1 - b);
+    for (int i = 0; i < 20000; ++i) many_bullets.insert(b, bullet_line);
+    const std::string format_1 = "vandrel snapshot 1" + good.substr(good.find('\n'), good.find("\ncheck ") - good.find('\n') + 1) + "end\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;  // "" when the snapshot must be restored
+    } cases[] = {
+        {"the scene as it is", good, ""},
+        {"format 1, without a check", format_1, ""},
+        {"a child that leaves in one pass", field(good, "B", 2, 6, Bits(50)), "sub-emitter 1's bullet would leave the field"},
+        {"a braking child too fast", field(good, "B", 1, 4, Bits(50)), "sub-emitter 0's bullet would leave the field"},
+        {"a child of the wrong class", field(good, "S", 1, 7, "0"), "sub-emitter 1 rides the wrong bullet"},
+        {"two riding one bullet", field(good, "S", 2, 7, "2"), "sub-emitter 2 has no bullet of its own"},
+        {"a new sub-emitter with a bullet", field(good, "S", 0, 6, "0"), "a new sub-emitter has no bullet yet"},
+        {"a step past any speed", field(good, "B", 2, 7, Bits(1e6)), "step out of range"},
+        {"not a number", field(good, "B", 0, 2, Bits(std::nan(""))), "x out of range"},
+        {"infinite speed", field(good, "B", 0, 4, Bits(HUGE_VAL)), "speed out of range"},
+        {"far from the field", field(good, "S", 0, 3, Bits(-1e9)), "y out of range"},
+        {"a braking cosine", field(good, "B", 0, 6, Bits(2)), "cosine out of range"},
+        {"the ship outside the field", field(good, "player", 0, 1, Bits(-1)), "ship x out of range"},
+        {"seven lives", field(good, "player", 0, 4, "7"), "lives out of range"},
+        {"a key half pressed", field(good, "keys", 0, 1, std::string(510, '0') + "02"), "key state out of range"},
+        {"a negative best score", field(good, "scores", 0, 3, "-5"), "best score out of range"},
+        {"too many bullets", Rechecked(many_bullets), "more than 20000 bullets"},
+    };
+    for (const Case& c : cases) {
+        scene();
+        high_scores[2] = 77;
+        const std::string before = TakeSnapshot(5);
+        int64_t pass = -1;
+        std::string error;
+        const bool restored = RestoreSnapshot(c.text, pass, error);
+        EXPECT_EQ(restored, *c.error == '\0') << c.what << ": " << error;
+        EXPECT_EQ(high_scores[2], 77) << c.what << ": the player's best scores are never restored";
+        if (restored) continue;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.rfind("snapshot line ", 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(TakeSnapshot(5), before) << c.what;
+    }
+    // An edited best score with its check made anew is a sound snapshot, and still never restored.
+    scene();
+    high_scores[0] = 12;
+    int64_t pass = -1;
+    std::string error;
+    ASSERT_TRUE(RestoreSnapshot(field(good, "scores", 0, 1, "999999999"), pass, error)) << error;
+    EXPECT_EQ(high_scores[0], 12);
 }
