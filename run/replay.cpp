@@ -6,6 +6,7 @@
 #include "core/lines.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -95,17 +96,56 @@ public:
         return true;
     }
 
-    // False when the text ended before its header.
+    // False when the text ended before its header, or its length does not hold.
     bool Finish(std::string& error) {
         replay_.keys = keys_.Take();
         if (line_no_ == 0) return Header("", error);
-        if (replay_.format != RUN_REPLAY_FORMAT) return true;
-        if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
-        replay_.run.game_version = replay_.game_version;
-        return true;
+        if (replay_.format == RUN_REPLAY_FORMAT) {
+            if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
+            replay_.run.game_version = replay_.game_version;
+        }
+        return CheckLength(error);
     }
 
 private:
+    // How long a replay plays is what its file says, so it must agree with the rest of the file:
+    // every key and check inside it, a check at least every REPLAY_CHECK_INTERVAL passes from its
+    // first pass to its last (as the game writes them), and a run's end where its header says.
+    // A file can then only ask for passes in proportion to its size, each of them checked.
+    bool CheckLength(std::string& error) {
+        const int64_t end = replay_.passes;
+        if (end < 0) {
+            error = "the replay has no '# end' line";
+            return false;
+        }
+        const bool run = replay_.format == RUN_REPLAY_FORMAT;
+        const int64_t first = run ? replay_.run.first_pass : 0;
+        if (run && end != first + replay_.run.passes) {
+            error = "'# end " + std::to_string(end) + "' is not where the run's " + std::to_string(replay_.run.passes) +
+                    " passes end";
+            return false;
+        }
+        if (!replay_.keys.lines.empty() && replay_.keys.lines.back().pass >= end) {
+            error = "a key line for pass " + std::to_string(replay_.keys.lines.back().pass) + " is past the end";
+            return false;
+        }
+        int64_t checked = first - 1;
+        for (const ReplayCheck& check : replay_.checks) {
+            if (check.pass >= end || check.pass < first) {
+                error = "a check at pass " + std::to_string(check.pass) + " is outside the replay";
+                return false;
+            }
+            if (check.pass - checked > REPLAY_CHECK_INTERVAL) break;
+            checked = check.pass;
+        }
+        if (end - 1 - checked > REPLAY_CHECK_INTERVAL) {
+            error = "no check between passes " + std::to_string(checked + 1) + " and " +
+                    std::to_string(std::min(end - 1, checked + 2 * REPLAY_CHECK_INTERVAL));
+            return false;
+        }
+        return true;
+    }
+
     bool Header(const std::string& first, std::string& error) {
         if (first.compare(0, std::strlen(HEADER), HEADER) != 0) {
             error = "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/detmath.h"
+#include "core/numbers.h"
 #include "enemy/stage_table.h"
 
 const char* const GAME_VERSION = VANDREL_VERSION;
@@ -139,6 +140,18 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
         error = "a practice run cannot be a record";
         return false;
     }
+    // The snapshot's second line says which pass it was taken after: the run starts one later.
+    const char* const PASS = "pass ";
+    const size_t second = info.start.find('\n') + 1;
+    const char* p = info.start.c_str() + second + std::strlen(PASS);
+    const char* const end = info.start.c_str() + info.start.size();
+    uint64_t before = 0;
+    if (info.start.compare(second, std::strlen(PASS), PASS) != 0 ||
+        !ReadDigits(p, end, UINT64_C(1) << 62, before, 16) || p == end || *p != '\n') {
+        error = "the start snapshot does not say its pass";
+        return false;
+    }
+    info.first_pass = static_cast<int64_t>(before) + 1;
     return true;
 }
 

@@ -25,6 +25,7 @@ struct RunInfo {
     std::string source;       // the replay a practice run came from (file name only)
     int64_t source_pass = 0;  // and the pass it was taken over at
     std::string start;        // snapshot at the end of the pass before the run's first
+    int64_t first_pass = 0;   // the run's first pass: one after the snapshot's
 };
 
 // Reads the "# NAME VALUE" header lines (stage, result, score, passes, date, record, practice) and the "# start " snapshot lines of a run replay's text

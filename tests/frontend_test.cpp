@@ -58,6 +58,8 @@ Played Play(const std::string& keys, bool frontend, const std::string& settings_
     Played played;
     SetPassHook([&](int64_t pass) {
         played.trace.push_back(TraceLine(pass));
+        // The checks a recording game keeps beside its keys.
+        if ((pass + 1) % REPLAY_CHECK_INTERVAL == 0) recorder.RecordCheck(pass, StateDigest());
         played.states.push_back(game_state);
         played.texts.push_back(machine->FrameTexts());
     });
