@@ -111,7 +111,8 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
             std::string error;
             Replay replay;
             ReplayViewer viewer;
-            if (ReadReplayFile(entries[cursor].path, replay, error) && viewer.Open(replay, error)) {
+            if (ReadReplayFile(entries[cursor].path, replay, error) &&
+                viewer.Open(replay, error, WindowOpenProgress(window))) {
                 AwaitRelease(window);
                 bool taken = WatchReplay(viewer, window, -1);
                 keys.Poll();  // what was pressed in the viewer stays there
@@ -121,6 +122,8 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
                     result = {true, entries[cursor].path, pass};
                     break;
                 }
+                AwaitRelease(window);
+            } else if (viewer.cancelled()) {
                 AwaitRelease(window);
             } else {
                 entries[cursor].damaged = true;

@@ -62,6 +62,27 @@ void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool p
 }
 }  // namespace
 
+OpenProgress WindowOpenProgress(Platform& window) {
+    constexpr int SHOW_EVERY_MS = 100;
+    return [&window, shown = -SHOW_EVERY_MS](double done) mutable {
+        if (window.ProcessMessage() != 0) return false;
+        uint8_t keys[KEY_STATE_SIZE];
+        window.ReadKeyState(keys);
+        if (keys[KEY_ESCAPE] != 0) return false;
+        // Presenting may wait for the display: only a few times a second.
+        const int now = window.Clock();
+        if (((now - shown) & CLOCK_MASK) >= SHOW_EVERY_MS) {
+            shown = now;
+            char line[48];
+            std::snprintf(line, sizeof line, "OPENING REPLAY %d%%   ESC STOPS", static_cast<int>(done * 100));
+            window.ClearScreen();
+            window.DrawText(10, BAR_TOP + 16, TEXT, line);
+            window.Present();
+        }
+        return true;
+    };
+}
+
 bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
     if (start >= 0) viewer.Seek(start);
     int speed = NORMAL_SPEED;

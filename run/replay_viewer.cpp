@@ -7,6 +7,7 @@
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
+#include "shell/high_scores.h"
 #include "shell/pacing.h"
 
 // Between the game and the real backend while a replay is watched: keys from the replay, and on
@@ -65,8 +66,9 @@ private:
 ReplayViewer::ReplayViewer() = default;
 ReplayViewer::~ReplayViewer() { Close(); }
 
-bool ReplayViewer::Open(const Replay& replay, std::string& error) {
+bool ReplayViewer::Open(const Replay& replay, std::string& error, const OpenProgress& progress) {
     replay_ = replay;
+    cancelled_ = false;
     if (replay_.format == RUN_REPLAY_FORMAT) {
         int64_t before = 0;
         if (!RestoreSnapshot(replay_.run.start, before, error)) return false;
@@ -78,6 +80,9 @@ bool ReplayViewer::Open(const Replay& replay, std::string& error) {
                                      : (replay_.keys.lines.empty() ? 0 : replay_.keys.lines.back().pass + 1);
     end_pass_ = std::max(end_pass_, first_pass_);
     previous_ = &Plat();
+    // Watching is never playing: a record the replay takes stays in memory, never in the file.
+    saving_before_ = HighScoreSaving();
+    SetHighScoreSaving(false);
     script_ = replay_.keys;
     screen_.reset(new Screen(*previous_, script_));
     SetPlatform(screen_.get());
@@ -91,29 +96,51 @@ bool ReplayViewer::Open(const Replay& replay, std::string& error) {
     });
 
     keyframes_.clear();
+    keyframe_interval_ = KEYFRAME_PASSES;
+    keyframe_bytes_ = 0;
     next_pass_ = first_pass_;
     next_check_ = 0;
     screen_->silent = true;
+    const double length = static_cast<double>(std::max<int64_t>(end_pass_ - first_pass_, 1));
     while (!at_end()) {
-        if ((next_pass_ - first_pass_) % KEYFRAME_PASSES == 0) keyframes_.push_back(TakeSnapshot(0));
+        const int64_t played = next_pass_ - first_pass_;
+        if (progress && played % OPEN_POLL_PASSES == 0 && !progress(static_cast<double>(played) / length)) {
+            cancelled_ = true;
+            error = "opening the replay was stopped";
+            return false;
+        }
+        if (played % keyframe_interval_ == 0) AddKeyframe();
         Play(next_pass_);
     }
     Seek(first_pass_);
     return true;
 }
 
+void ReplayViewer::AddKeyframe() {
+    keyframes_.push_back(TakeSnapshot(0));
+    keyframe_bytes_ += keyframes_.back().size();
+    // Over the budget: every other keyframe goes, and they are kept twice as far apart from now on.
+    while (keyframe_bytes_ > MAX_KEYFRAME_BYTES && keyframes_.size() > 1) {
+        size_t kept = 0;
+        keyframe_bytes_ = 0;
+        for (size_t i = 0; i < keyframes_.size(); i += 2) {
+            keyframe_bytes_ += keyframes_[i].size();
+            keyframes_[kept++] = std::move(keyframes_[i]);
+        }
+        keyframes_.resize(kept);
+        keyframe_interval_ *= 2;
+    }
+}
+
 void ReplayViewer::Close() {
     if (previous_ == nullptr) return;
     SetPassHook(nullptr);
     SetPlatform(previous_);
+    SetHighScoreSaving(saving_before_);
     previous_ = nullptr;
 }
 
-size_t ReplayViewer::keyframe_bytes() const {
-    size_t bytes = 0;
-    for (const std::string& keyframe : keyframes_) bytes += keyframe.size();
-    return bytes;
-}
+size_t ReplayViewer::keyframe_bytes() const { return keyframe_bytes_; }
 
 void ReplayViewer::SetOverlay(std::function<void()> overlay) { screen_->overlay = std::move(overlay); }
 
@@ -128,8 +155,8 @@ void ReplayViewer::Seek(int64_t pass) {
     if (desync_pass_ >= 0) pass = std::min(pass, desync_pass_ + 1);
     // From the nearest keyframe at or before the pass, unless the game already stands between it
     // and the pass.
-    size_t index = std::min(static_cast<size_t>((pass - first_pass_) / KEYFRAME_PASSES), keyframes_.size() - 1);
-    int64_t keyframe_pass = first_pass_ + static_cast<int64_t>(index) * KEYFRAME_PASSES;
+    size_t index = std::min(static_cast<size_t>((pass - first_pass_) / keyframe_interval_), keyframes_.size() - 1);
+    int64_t keyframe_pass = first_pass_ + static_cast<int64_t>(index) * keyframe_interval_;
     if (!(next_pass_ >= keyframe_pass && next_pass_ <= pass)) {
         int64_t ignored = 0;
         std::string error;

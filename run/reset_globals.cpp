@@ -43,7 +43,7 @@ void ResetGameGlobals() {
     for (int& handle : sound_handles) handle = 0;
     sounds_loaded = false;
     SetHighScoreSaving(true);
-    SetHighScoreFile(HIGH_SCORE_FILE);
-    SetDataFolder("");
     ClearSeedOverride();
+    // Where the game's files live is not game state: a replay opened from a file manager resets
+    // the game and must still find the player's scores and the installed sounds.
 }

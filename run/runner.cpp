@@ -226,18 +226,24 @@ void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
     std::fprintf(out, "replay ok: stage %d, score %d, %" PRId64 " passes\n", run ? replay.run.stage : stage_index,
                  run ? replay.run.score : score, run ? replay.run.passes : passes);
 }
-// Shows the replay in the window, or seeks straight to --take-over headless. When the player takes
-// over, the run goes on from there as a practice run with the player's own best scores, none of
-// which it can beat; otherwise the session ends. Either way the runner's loop goes on from
-// run.passes(), which the window closed at once when nobody took over.
-void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, Platform& screens,
-                      RunKeeper& keeper, ReplayChecker& checker) {
-    int own_scores[STAGE_COUNT];
-    std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+// Shows the replay in the window, or seeks straight to --take-over headless. Returns the pass the
+// player took over after, or -1 when nobody did: then the session ends. Either way the runner's
+// loop goes on from run.passes(), which the window closed at once when nobody took over.
+int64_t WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform& run, Platform& screens,
+                         ReplayChecker& checker) {
     ReplayViewer viewer;
     std::string error;
-    viewer.Open(replay, error);  // the start snapshot was checked before the window opened
-    bool take_over = true;
+    // The start snapshot was checked before the window opened: only a stop can fail it here.
+    const OpenProgress progress =
+        options.headless ? OpenProgress([](double) { return StopSignal() == 0; }) : WindowOpenProgress(screens);
+    bool take_over = viewer.Open(replay, error, progress);
+    if (!take_over) {
+        // Nothing was shown: the session ends where it stands.
+        viewer.Close();
+        run.StartAt(run.passes());
+        run.LimitPasses(run.passes());
+        return -1;
+    }
     if (options.headless) {
         viewer.Seek(options.take_over + 1);
     } else {
@@ -246,14 +252,13 @@ void WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatform&
     const int64_t last = viewer.next_pass() - 1;
     if (viewer.desync_pass() >= 0 && viewer.desync_pass() <= last) checker.FailAtEnd(viewer.desync_pass());
     viewer.Close();
-    std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
     run.StartAt(last + 1);
     if (!take_over) {
         run.LimitPasses(last + 1);
-        return;
+        return -1;
     }
-    keeper.StartPractice(last, options.replay, last);
     if (options.has_frames) run.LimitPasses(last + 1 + options.frames);
+    return last;
 }
 }  // namespace
 
@@ -360,8 +365,16 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
 
     // The browser opens between passes from the menu of a game played at the keyboard.
     const bool can_browse = !options.headless && !playback && !inputs.scripted;
+    // A practice run (taken over from a replay) plays with the player's own best scores, none of
+    // which it can beat or save; back at the menu they are put back and saving resumes.
     bool practice = false;
     int own_scores[STAGE_COUNT] = {};
+    auto begin_practice = [&](int64_t pass, const std::string& source, int64_t source_pass) {
+        std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+        SetHighScoreSaving(false);
+        practice = true;
+        keeper.StartPractice(pass, source, source_pass);
+    };
 
     const std::function<void(int64_t)> hook = [&](int64_t pass) {
         if (practice && game_state == STATE_MENU) {
@@ -389,17 +402,19 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         TakeOver taken = BrowseReplays(screens, ReplayFolder(places.user_data));
         SetPlatform(&run);
         SetPassHook(hook);
-        if (!taken.taken) return;
+        // Whatever the replays watched did to the best scores in memory is undone.
         std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
-        SetHighScoreSaving(false);
-        practice = true;
-        keeper.StartPractice(run.passes() - 1, taken.source, taken.pass);
+        if (!taken.taken) return;
+        begin_practice(run.passes() - 1, taken.source, taken.pass);
         if (session_end < 0) session_end = run.passes();
         run.RecordInto(nullptr);
     });
     if (viewing) {
         InitGame();
-        WatchAndTakeOver(options, replay, run, screens, keeper, checker);
+        std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        const int64_t taken = WatchAndTakeOver(options, replay, run, screens, checker);
+        std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
+        if (taken >= 0) begin_practice(taken, options.replay, taken);
         SetPassHook(hook);
         RunMainLoop(run.passes());
     } else if (playback && replay.format == RUN_REPLAY_FORMAT) {

@@ -181,11 +181,15 @@ void TakeRecord(int stage, int score) {
     if (stage < 0 || stage >= HIGH_SCORE_COUNT) return;
     if (high_scores[stage] < score) {
         high_scores[stage] = score;
+        // A record taken while saving is off (a replay played back) is never the player's own.
+        if (!saving_enabled) return;
         unsaved = true;
-        if (saving_enabled) MergeAndSave();
+        MergeAndSave();
     }
 }
 
 void SetHighScoreSaving(bool enabled) { saving_enabled = enabled; }
+
+bool HighScoreSaving() { return saving_enabled; }
 
 void SetHighScoreFile(const std::string& path) { score_path = path; }

@@ -21,6 +21,7 @@ void SaveHighScores();
 void TakeRecord(int stage, int score);
 // Replays play without touching the file.
 void SetHighScoreSaving(bool enabled);
+bool HighScoreSaving();
 // Where the scores are read and saved; HIGH_SCORE_FILE in the working directory until set.
 void SetHighScoreFile(const std::string& path);
 

@@ -12,6 +12,8 @@
 #include "player/shots.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
+#include "shell/high_scores.h"
+#include "shell/sound.h"
 #include "shell/random.h"
 #include "tests/game_fixture.h"
 
@@ -48,6 +50,8 @@ bool TempDir::Exists(const std::string& name) const { return std::filesystem::ex
 
 void GameTest::SetUp() {
     ResetGameGlobals();
+    SetHighScoreFile(HIGH_SCORE_FILE);
+    SetDataFolder("");
     platform.SetRecording(true);
     SetPlatform(&platform);
 }
