@@ -2,8 +2,10 @@
 #include "run/replay_store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -20,6 +22,38 @@
 const char* const REPLAY_EXTENSION = ".vreplay";
 
 namespace {
+
+const char* const RECORD_MARK = "_record";
+// The date at the front of the game's own names: "20261213-184501-123_stage".
+constexpr size_t STAMP_LENGTH = 19;
+const char* const STAMP_SHAPE = "dddddddd-dddddd-ddd_stage";
+
+// The game's own names start with the date they were written; any other name is the player's.
+bool IsOwnName(const std::string& name) {
+    const size_t shape = std::strlen(STAMP_SHAPE);
+    if (name.size() < shape) return false;
+    for (size_t i = 0; i < shape; ++i) {
+        if (STAMP_SHAPE[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != STAMP_SHAPE[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsRecordName(const std::string& name) { return name.find(RECORD_MARK) != std::string::npos; }
+
+// A practice run names the replay it came from in one word of at most 64 letters, digits and
+// "._-+": any other character becomes '_', so that what is written reads back.
+std::string SourceWord(const std::string& path) {
+    constexpr size_t MAX_SOURCE = 64;
+    std::string word = std::filesystem::path(path).filename().string().substr(0, MAX_SOURCE);
+    for (char& c : word) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) {
+            if (c != '.' && c != '_' && c != '-' && c != '+') c = '_';
+        }
+    }
+    return word.empty() ? "_" : word;
+}
 
 std::string Utc(std::time_t seconds, const char* format) {
     std::tm tm{};
@@ -40,12 +74,14 @@ int64_t Stamp() {
     return last;
 }
 
-// "20261213-184501-123_stage1_score1230.vreplay": sorts by date, says stage and score.
+// "20261213-184501-123_stage1_score1230.vreplay": sorts by date, says stage and score, and ends
+// "_record" for a run that raised its stage's best, so pruning knows records by name alone.
 std::string FreeName(const std::string& folder, int64_t stamp, const RunInfo& info) {
     char ms[8];
     std::snprintf(ms, sizeof ms, "-%03d", static_cast<int>(stamp % 1000));
     std::string base = Utc(static_cast<std::time_t>(stamp / 1000), "%Y%m%d-%H%M%S") + ms + "_stage" +
-                       std::to_string(info.stage) + "_score" + std::to_string(info.score);
+                       std::to_string(info.stage) + "_score" + std::to_string(info.score) +
+                       (info.record ? RECORD_MARK : "");
     std::error_code ignored;
     for (int n = 1;; ++n) {
         std::string name = base + (n == 1 ? "" : "_" + std::to_string(n)) + REPLAY_EXTENSION;
@@ -59,7 +95,7 @@ std::string ReplayFolder(const std::string& user_data) { return InFolder(user_da
 void RunKeeper::StartPractice(int64_t pass, const std::string& source, int64_t source_pass) {
     Start(pass);
     info_.practice = true;
-    info_.source = std::filesystem::path(source).filename().string();
+    info_.source = SourceWord(source);
     info_.source_pass = source_pass;
 }
 
@@ -104,7 +140,8 @@ void RunKeeper::End(int64_t last_pass) {
     info_.passes = last_pass + 1 - first_pass_;
     const int64_t stamp = Stamp();
     info_.date = Utc(static_cast<std::time_t>(stamp / 1000), "%Y-%m-%dT%H:%M:%SZ");
-    info_.record = !info_.practice && info_.result == RUN_CLEAR && score > best_before_;
+    // A record is any run that raised its stage's best, at GAME CLEAR or GAME OVER.
+    info_.record = !info_.practice && info_.result != RUN_LEFT && score > best_before_;
     // The last pass is always checked, so a run that ends between two checks is still verified.
     std::string body = recorder_.Body();
     if ((last_pass + 1) % REPLAY_CHECK_INTERVAL != 0) {
@@ -113,16 +150,18 @@ void RunKeeper::End(int64_t last_pass) {
         body += last.Body();
     }
     if (folder_.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    std::string path = FreeName(folder_, stamp, info_);
     std::string error;
+    if (!MakePrivateFolder(folder_, error)) {
+        std::fprintf(stderr, "vandrel: %s; the run is not kept\n", error.c_str());
+        return;
+    }
+    std::string path = FreeName(folder_, stamp, info_);
     if (!WriteReplayFile(path, RunReplayText(info_, LastSeed(), body, last_pass + 1), error)) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         return;
     }
     written_.push_back(path);
-    PruneReplays(folder_, keep_);
+    PruneReplays(folder_, keep_, written_);
 }
 
 std::vector<ReplayEntry> ListReplays(const std::string& folder) {
@@ -145,17 +184,40 @@ std::vector<ReplayEntry> ListReplays(const std::string& folder) {
         }
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const ReplayEntry& a, const ReplayEntry& b) { return a.name > b.name; });
+    // By the date inside each file (a name can say anything); damaged files by name, after.
+    std::sort(entries.begin(), entries.end(), [](const ReplayEntry& a, const ReplayEntry& b) {
+        if (a.damaged != b.damaged) return b.damaged;
+        if (a.info.date != b.info.date) return a.info.date > b.info.date;
+        return a.name > b.name;
+    });
     return entries;
 }
 
-void PruneReplays(const std::string& folder, int keep) {
-    int kept = 0;
-    for (const ReplayEntry& entry : ListReplays(folder)) {
-        if (entry.damaged || entry.info.record) continue;
-        if (++kept <= keep) continue;
-        std::error_code ignored;
-        std::filesystem::remove(entry.path, ignored);
+void PruneReplays(const std::string& folder, int keep, const std::vector<std::string>& written) {
+    // Names only: a folder of thousands of runs costs one listing, not thousands of files read.
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->path().extension() == REPLAY_EXTENSION && IsOwnName(name) && !IsRecordName(name)) {
+            names.push_back(name);
+        }
+    }
+    if (names.size() <= static_cast<size_t>(keep)) return;
+    // Newest first by the date the name starts with: the date the game wrote inside the file too.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int by_date = a.compare(0, STAMP_LENGTH, b, 0, STAMP_LENGTH);
+        return by_date != 0 ? by_date > 0 : a > b;
+    });
+    for (size_t i = static_cast<size_t>(keep); i < names.size(); ++i) {
+        const std::string path = folder + "/" + names[i];
+        // Never a run of this session, even when a clock that ran ahead named older files newer.
+        if (std::find(written.begin(), written.end(), path) != written.end()) continue;
+        // The few to go are read whole: a damaged file is the player's to look at, and a record
+        // written before records were named so is still a record.
+        Replay replay;
+        std::string error;
+        if (!ReadReplayFile(path, replay, error) || replay.format != RUN_REPLAY_FORMAT || replay.run.record) continue;
+        std::filesystem::remove(path, ec);
     }
 }

@@ -52,7 +52,9 @@ struct ReplayEntry {
     RunInfo info;
 };
 
-// Every replay file of the folder, newest first (by name, which starts with the date).
+// Every replay file of the folder, newest first by the date inside it; damaged files last.
 std::vector<ReplayEntry> ListReplays(const std::string& folder);
-// Deletes the oldest files beyond `keep`, never a record's; damaged files are left to the player.
-void PruneReplays(const std::string& folder, int keep);
+// Deletes the oldest of the game's own files beyond the `keep` newest, by the date their names
+// start with. Never a record, a damaged file, a file named by the player or one in `written` (this
+// session's). Reads names, and only the files it is about to delete.
+void PruneReplays(const std::string& folder, int keep, const std::vector<std::string>& written = {});

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,12 @@ TEST(ReplayStore, EachRunOfASessionPlaysBackAloneAsInTheSession) {
 
     std::vector<ReplayEntry> entries = ListReplays("data/replays");
     ASSERT_EQ(entries.size(), 3u);
+    // The game over raised stage 1's best from nothing: a record, though not a clear.
     struct Expected {
         int stage;
         RunResult result;
-    } expected[] = {{2, RUN_LEFT}, {1, RUN_LEFT}, {1, RUN_OVER}};  // newest first
+        bool record;
+    } expected[] = {{2, RUN_LEFT, false}, {1, RUN_LEFT, false}, {1, RUN_OVER, true}};  // newest first
     int64_t next_first = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
         const ReplayEntry& e = entries[i];
@@ -70,7 +73,8 @@ TEST(ReplayStore, EachRunOfASessionPlaysBackAloneAsInTheSession) {
         ASSERT_FALSE(e.damaged) << e.error;
         EXPECT_EQ(e.info.stage, expected[i].stage);
         EXPECT_EQ(e.info.result, expected[i].result);
-        EXPECT_FALSE(e.info.record);
+        EXPECT_EQ(e.info.record, expected[i].record);
+        EXPECT_EQ(e.name.find("_record") != std::string::npos, expected[i].record);
         EXPECT_NE(e.name.find("_stage" + std::to_string(e.info.stage) + "_score" + std::to_string(e.info.score)),
                   std::string::npos);
 
@@ -119,6 +123,8 @@ TEST(ReplayStore, AChangedKeyIsADesyncAndAForeignFileIsNotAReplay) {
     EXPECT_EQ(Lines(dir.Read("run.err")).size(), 1u);
 }
 
+// Pruning goes by the date the game's own names start with, never deletes a record, a damaged
+// file, a file the player named or one this session wrote.
 TEST(ReplayStore, KeepsTheNewestAndEveryRecordButNoDamagedFileIsTouched) {
     TempDir dir;
     ResetGameGlobals();
@@ -129,20 +135,54 @@ TEST(ReplayStore, KeepsTheNewestAndEveryRecordButNoDamagedFileIsTouched) {
         info.result = record ? RUN_CLEAR : RUN_OVER;
         info.record = record;
         info.date = "2026-12-13T18:45:01Z";
+        info.passes = 1;
         info.start = TakeSnapshot(0);
-        dir.Write("r/" + name + REPLAY_EXTENSION, RunReplayText(info, 1, "", 1));
+        dir.Write("r/" + name + REPLAY_EXTENSION, RunReplayText(info, 1, "# check 1 0\n", 2));
     };
-    write("20260101-000000_a", true);
-    write("20260102-000000_b", false);
-    write("20260103-000000_c", false);
-    write("20260104-000000_d", false);
-    write("20260105-000000_e", true);
-    dir.Write("r/20260106-000000_damaged.vreplay", "# vandrel replay 3 seed 1\n# game\n");
-    PruneReplays("r", 2);
+    write("20260101-000000-000_stage0_score0_record", true);
+    write("20260102-000000-000_stage0_score0", false);
+    write("20260103-000000-000_stage0_score0", true);  // a record from before records were named
+    write("20260104-000000-000_stage0_score0", false);
+    write("20260105-000000-000_stage0_score0", false);
+    write("20260106-000000-000_stage0_score0", false);
+    write("my best run", false);
+    dir.Write("r/20260107-000000-000_stage0_score0.vreplay", "# vandrel replay 3 seed 1\n# game\n");  // damaged
+    // A clock that ran ahead: two files dated after anything written today.
+    write("29991231-000000-000_stage0_score0", false);
+    write("29991231-000000-001_stage0_score0", false);
+    // Today's run, the oldest of the game's names: this session wrote it, so it stays. The three
+    // newest are the two from the future and the damaged file; of the rest only records stay.
+    write("20251231-000000-000_stage0_score0", false);
+    PruneReplays("r", 3, {"r/20251231-000000-000_stage0_score0.vreplay"});
     std::vector<std::string> left;
-    for (const ReplayEntry& e : ListReplays("r")) left.push_back(e.name.substr(0, e.name.find('.')));
-    EXPECT_EQ(left, (std::vector<std::string>{"20260106-000000_damaged", "20260105-000000_e", "20260104-000000_d",
-                                              "20260103-000000_c", "20260101-000000_a"}));
+    for (const auto& entry : std::filesystem::directory_iterator("r")) left.push_back(entry.path().stem().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{
+                        "20251231-000000-000_stage0_score0", "20260101-000000-000_stage0_score0_record",
+                        "20260103-000000-000_stage0_score0", "20260107-000000-000_stage0_score0", "29991231-000000-000_stage0_score0",
+                        "29991231-000000-001_stage0_score0", "my best run"}));
+}
+
+// What a practice run writes of the replay it came from, it reads back, whatever that file's name.
+TEST(ReplayStore, APracticeRunNamesItsSourceInAWordItCanReadBack) {
+    TempDir dir;
+    ResetGameGlobals();
+    const std::string names[] = {"my run.vreplay", "Übung_1.vreplay", std::string(200, 'a') + ".vreplay", "-"};
+    for (const std::string& name : names) {
+        RunKeeper keeper("r", 100);
+        game_state = STATE_PLAY;
+        keeper.StartPractice(10, "/somewhere/" + name, 700);
+        keeper.AfterPass(11);
+        keeper.Finish(11);
+        ASSERT_EQ(keeper.written().size(), 1u) << name;
+        Replay replay;
+        std::string error;
+        ASSERT_TRUE(ReadReplayFile(keeper.written()[0], replay, error)) << name << ": " << error;
+        EXPECT_TRUE(replay.run.practice);
+        EXPECT_LE(replay.run.source.size(), 64u);
+        EXPECT_EQ(replay.run.source_pass, 700);
+        std::filesystem::remove(keeper.written()[0]);
+    }
 }
 
 TEST(ReplayStore, TakingOverGoesOnExactlyAsASessionThatPlayedTheSameKeys) {
