@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/stop_signal.h"
+#include "core/text_file.h"
 #include "platform/baked_font.h"
 #include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
@@ -18,6 +19,9 @@
 #include "platform/sdl_screenshot.h"
 
 namespace {
+// gamecontrollerdb.txt: SDL's own collection is some 2,000 mappings in under 700 KiB.
+constexpr size_t MAX_MAPPING_BYTES = size_t(1) << 20;
+constexpr size_t MAX_MAPPINGS = 4000;
 
 ClockReading ReadMonotonicClock() {
     timespec now{};
@@ -227,16 +231,35 @@ void SdlBackend::StopSound(int handle) { sound_.Stop(handle); }
 void SdlBackend::SetVolumes(int music_percent, int effects_percent) { sound_.SetVolumes(music_percent, effects_percent); }
 
 bool SdlBackend::LoadControllerMappings(const std::string& path) {
-    FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe == nullptr) {
-        if (errno == ENOENT) {
-            return true;
-        }
-        std::fprintf(stderr, "vandrel: cannot read %s (%s)\n", path.c_str(), std::strerror(errno));
+    // Read like savedata.dat: a regular file only (a FIFO would block start-up), never more than
+    // MAX_MAPPING_BYTES, and at most MAX_MAPPINGS lines handed to SDL, whose cost grows with the
+    // square of their number.
+    std::string text, why;
+    bool too_large = false;
+    if (!ReadFileText(path, MAX_MAPPING_BYTES, text, too_large, why)) {
+        if (errno == ENOENT) return true;
+        std::fprintf(stderr, "vandrel: cannot read %s (%s)\n", path.c_str(), why.c_str());
         return false;
     }
-    std::fclose(probe);
-    if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0) {
+    if (too_large) {
+        std::fprintf(stderr, "vandrel: %s is larger than %zu KiB; its mappings are not loaded\n", path.c_str(),
+                     MAX_MAPPING_BYTES >> 10);
+        return false;
+    }
+    size_t mappings = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        if (end > pos && text[pos] != '#' && ++mappings > MAX_MAPPINGS) {
+            std::fprintf(stderr, "vandrel: %s holds more than %zu mappings; only the first are loaded\n",
+                         path.c_str(), MAX_MAPPINGS);
+            text.resize(pos);
+            break;
+        }
+        pos = end + 1;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (stream == nullptr || SDL_GameControllerAddMappingsFromRW(stream, 1) < 0) {
         std::fprintf(stderr, "vandrel: %s: %s\n", path.c_str(), SDL_GetError());
         return false;
     }

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <vector>
 
+#include "core/private_folder.h"
+
 namespace {
 
 constexpr int kMaxSameSecond = 100;
@@ -35,14 +37,6 @@ bool Encode(FILE* file, const std::vector<png_bytep>& rows) {
     return true;
 }
 
-bool MakeFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) {
-        struct stat info;
-        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-    return false;
-}
-
 }  // namespace
 
 bool WritePng(const Framebuffer& picture, const std::string& path) {
@@ -60,17 +54,26 @@ bool WritePng(const Framebuffer& picture, const std::string& path) {
     for (int y = 0; y < Framebuffer::kHeight; ++y) rows[y] = &rgb[static_cast<size_t>(y) * Framebuffer::kWidth * 3];
     FILE* file = std::fopen(path.c_str(), "wbx");
     if (file == nullptr) return false;
-    bool ok = Encode(file, rows);
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    // The first failure's errno is the one to report (a full disk says so), not a later step's.
+    int first_error = 0;
+    auto step = [&](bool ok) {
+        if (!ok && first_error == 0) first_error = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
+    step(Encode(file, rows));
+    step(std::fflush(file) == 0);
+    step(fsync(fileno(file)) == 0);
+    step(std::fclose(file) == 0);
+    if (first_error == 0) return true;
+    std::remove(path.c_str());
+    errno = first_error;
+    return false;
 }
 
 std::string SaveScreenshot(const Framebuffer& picture, const std::string& folder) {
-    if (!MakeFolder(folder)) {
-        std::fprintf(stderr, "vandrel: cannot save a screenshot in %s/ (%s)\n", folder.c_str(), std::strerror(errno));
+    std::string error;
+    if (!MakePrivateFolder(folder, error)) {
+        std::fprintf(stderr, "vandrel: cannot save a screenshot: %s\n", error.c_str());
         return "";
     }
     char stamp[32];
@@ -89,7 +92,9 @@ std::string SaveScreenshot(const Framebuffer& picture, const std::string& folder
             std::fprintf(stderr, "vandrel: screenshot saved as %s\n", path.c_str());
             return path;
         }
+        const int why = errno;
         std::remove(temp.c_str());
+        errno = why;
         break;
     }
     std::fprintf(stderr, "vandrel: cannot save a screenshot in %s/ (%s)\n", folder.c_str(), std::strerror(errno));

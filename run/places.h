@@ -1,6 +1,8 @@
 // Where the game finds its data and keeps each player's files, and the rule that picks them.
 #pragma once
 
+#include "core/private_folder.h"
+
 #include <functional>
 #include <string>
 
@@ -37,7 +39,3 @@ std::string AccountHome();
 // A file name inside folder ("" meaning the working directory).
 std::string InFolder(const std::string& folder, const std::string& name);
 
-// Creates folder and any missing parents with mode 0700 (the player's files are nobody else's);
-// existing folders are left as they are. True when folder is "" or already a directory; false
-// with a one-line reason otherwise.
-bool MakePrivateFolder(const std::string& folder, std::string& error);
