@@ -63,7 +63,7 @@ private:
     int fake_clock_ = 0;
 };
 
-ReplayViewer::ReplayViewer() = default;
+ReplayViewer::ReplayViewer(size_t max_keyframe_bytes) : max_keyframe_bytes_(max_keyframe_bytes) {}
 ReplayViewer::~ReplayViewer() { Close(); }
 
 bool ReplayViewer::Open(const Replay& replay, std::string& error, const OpenProgress& progress) {
@@ -120,12 +120,13 @@ void ReplayViewer::AddKeyframe() {
     keyframes_.push_back(TakeSnapshot(0));
     keyframe_bytes_ += keyframes_.back().size();
     // Over the budget: every other keyframe goes, and they are kept twice as far apart from now on.
-    while (keyframe_bytes_ > MAX_KEYFRAME_BYTES && keyframes_.size() > 1) {
+    while (keyframe_bytes_ > max_keyframe_bytes_ && keyframes_.size() > 1) {
         size_t kept = 0;
         keyframe_bytes_ = 0;
         for (size_t i = 0; i < keyframes_.size(); i += 2) {
             keyframe_bytes_ += keyframes_[i].size();
-            keyframes_[kept++] = std::move(keyframes_[i]);
+            if (kept != i) keyframes_[kept] = std::move(keyframes_[i]);  // never onto itself
+            ++kept;
         }
         keyframes_.resize(kept);
         keyframe_interval_ *= 2;

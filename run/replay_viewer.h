@@ -21,7 +21,7 @@ using OpenProgress = std::function<bool(double done)>;
 
 class ReplayViewer {
 public:
-    ReplayViewer();
+    explicit ReplayViewer(size_t max_keyframe_bytes = MAX_KEYFRAME_BYTES);
     ~ReplayViewer();
 
     // Starts from the game as it is now: after InitGame for a session replay (seeded with its seed),
@@ -64,6 +64,7 @@ private:
     Replay replay_;
     KeyScript script_;
     std::vector<std::string> keyframes_;  // keyframes_[i]: before pass first_pass_ + i * keyframe_interval_
+    size_t max_keyframe_bytes_;
     int64_t keyframe_interval_ = KEYFRAME_PASSES;
     size_t keyframe_bytes_ = 0;
     bool cancelled_ = false;
