@@ -1,4 +1,7 @@
 // Entry point: the game in its window, or the headless runner when asked.
+#include <cstdio>
+#include <new>
+
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
 #include "run/runner.h"
@@ -7,6 +10,10 @@
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_platform.h"
 #endif
+
+namespace {
+constexpr int EXIT_OUT_OF_MEMORY = 1;
+}
 
 int main(int argc, char** argv) {
     // Before anything opens a file: a closed standard stream would lend its number to the display
@@ -19,5 +26,11 @@ int main(int argc, char** argv) {
 #else
     WindowFactory window;
 #endif
-    return RunVandrel(argc, argv, window);
+    // Memory can run out anywhere (a replay's keyframes, a huge field): one line, never an abort.
+    try {
+        return RunVandrel(argc, argv, window);
+    } catch (const std::bad_alloc&) {
+        std::fputs("vandrel: out of memory; the game ends\n", stderr);
+        return EXIT_OUT_OF_MEMORY;
+    }
 }

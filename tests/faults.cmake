@@ -32,3 +32,17 @@ foreach(case unreadable two_copies size_limit big_file backups symlink not_regul
     set_tests_properties(faults.file.${case} PROPERTIES ENVIRONMENT VANDREL_NO_MEMORY_LIMIT=1)
   endif()
 endforeach()
+
+# Replays from strangers: bounded length and field, opening that stops when asked, practice that
+# never writes a score. Under AddressSanitizer only the cases without a memory limit.
+foreach(case bounds open_stops practice_scores)
+  if(VANDREL_SANITIZE AND case STREQUAL "bounds")
+    continue()
+  endif()
+  add_test(NAME faults.replay.${case}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/hostile_replays.sh $<TARGET_FILE:vandrel> ${case})
+  set_tests_properties(faults.replay.${case} PROPERTIES LABELS faults SKIP_RETURN_CODE 77 TIMEOUT 120)
+  if(case STREQUAL "open_stops")
+    set_tests_properties(faults.replay.${case} PROPERTIES RESOURCE_LOCK x_display)
+  endif()
+endforeach()

@@ -21,6 +21,11 @@ export VANDREL_DATA_DIR=$work/data
 "$game" --headless --seed 7009 --input "$here/tests/golden/bot_stage9.keys" 2>/dev/null
 [ "$(ls data/replays | wc -l)" = 1 ] || { echo "FAIL: no kept run to watch"; exit 1; }
 
+# The player's own scores: nothing a replay does while watched, jumped through or taken over may
+# reach the file (the run above put its score there; this player has none).
+zeros=$'0\n0\n0\n0\n0\n0\n0\n0\n0\n0'
+printf '%s\n' "$zeros" >data/savedata.dat
+
 start_game
 
 fail=0
@@ -83,6 +88,8 @@ if kill -0 "$pid" 2>/dev/null; then echo "FAIL: Escape did not end the game"; fa
   wait "$pid" && echo "ok: Escape ends with exit code 0" || { echo "FAIL: exit code $?"; fail=1; }
 fi
 pid=
+[ "$(cat data/savedata.dat)" = "$zeros" ] && echo "ok: watching and practice left savedata.dat alone" || {
+  echo "FAIL: savedata.dat now holds $(tr '\n' ' ' <data/savedata.dat)"; fail=1; }
 practice=$(grep -l '^# practice ' data/replays/*.vreplay | head -n 1 || true)
 [ -n "$practice" ] && echo "ok: the practice run is kept" || { echo "FAIL: no practice run kept"; ls data/replays; fail=1; }
 [ -n "$practice" ] && grep -q '^# record no$' "$practice" && echo "ok: never a record" || { echo "FAIL: record"; fail=1; }
