@@ -188,6 +188,16 @@ struct Reader {
     }
 };
 
+// A word from the file as an error may quote it: short, and nothing but printable ASCII.
+std::string Shown(const std::string& word) {
+    constexpr size_t MAX_SHOWN = 12;
+    std::string shown = word.substr(0, MAX_SHOWN);
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return shown;
+}
+
 uint64_t TextCheck(const char* text, size_t size) {
     Fnv1a check;
     check.Bytes(text, size);
@@ -614,7 +624,7 @@ void ReadObjectLines(Reader& r, ReadObjects& out) {
                 out.bullets.push_back(b);
                 BulletSnapshot::Fields(r, *b);
             } else {
-                return r.Fail("unknown object '" + tag.substr(0, 8) + "'");
+                return r.Fail("unknown object '" + Shown(tag) + "'");
             }
         }
         r.EndLine();
@@ -677,7 +687,7 @@ bool Restore(const std::string& text, int64_t& pass, std::string& error) {
         if (r.words[2] == std::to_string(f)) format = f;
     }
     if (format == 0) {
-        error = "snapshot format " + r.words[2].substr(0, 12) + " is not supported (this game reads versions 1 to " +
+        error = "snapshot format " + Shown(r.words[2]) + " is not supported (this game reads versions 1 to " +
                 std::to_string(SNAPSHOT_FORMAT) + ")";
         return false;
     }

@@ -19,6 +19,8 @@ for dir in tests/fuzz/corpus/*/; do
     # parser whose memory is not bounded by its input.
     key_script|replay|run_header) dict=(-dict="tests/fuzz/$name.dict" -max_len=65536) ;;
     options) dict=(-dict="tests/fuzz/$name.dict") ;;
+    # Snapshots of real fields run to some 60 KiB; each accepted one is played for a few passes.
+    snapshot) dict=(-max_len=131072) ;;
   esac
   if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$name-" "${dict[@]}" "$scratch/$name" >"$scratch/$name.log" 2>&1; then

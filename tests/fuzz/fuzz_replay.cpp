@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(error.size() < 200, "error of %zu bytes", error.size());
         return 0;
     }
-    FUZZ_CHECK(replay.passes >= -1, "passes %" PRId64, replay.passes);
     FUZZ_CHECK(replay.format >= 1 && replay.format <= RUN_REPLAY_FORMAT, "format %d", replay.format);
     FUZZ_CHECK(replay.format == 1 || (!replay.game_version.empty() && replay.game_version.size() <= 32),
                "game version '%s'", replay.game_version.c_str());
@@ -33,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(replay.keys.lines[i - 1].pass < replay.keys.lines[i].pass, "key line %zu", i);
     }
 
+    // Its length is backed by the file: an end, and every check and key line before it.
+    FUZZ_CHECK(replay.passes >= 0, "no end");
+    FUZZ_CHECK(replay.checks.empty() || replay.checks.back().pass < replay.passes, "a check past the end");
+    FUZZ_CHECK(replay.keys.lines.empty() || replay.keys.lines.back().pass < replay.passes, "a key past the end");
+    // A run starts in the middle of a session: written again as a whole session it would not be one.
+    if (replay.format == RUN_REPLAY_FORMAT) return 0;
+
     // Recorded again (the recorder keeps only changes of keys) and read back: the same run.
     ReplayRecorder recorder;
     size_t next_check = 0;
@@ -46,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (; next_check < replay.checks.size(); ++next_check) {
         recorder.RecordCheck(replay.checks[next_check].pass, replay.checks[next_check].digest);
     }
-    const int64_t passes = replay.passes < 0 ? 0 : replay.passes;
+    const int64_t passes = replay.passes;
     Replay again;
     FUZZ_CHECK(ParseReplay(recorder.Text(replay.seed, passes), again, error), "written again: %s", error.c_str());
     FUZZ_CHECK(again.seed == replay.seed, "seed");
