@@ -14,6 +14,7 @@
 #include "bench/machine_probe.h"
 #include "bench/process_bench.h"
 #include "bench/scenarios.h"
+#include "bench/prune_bench.h"
 #include "bench/seek_bench.h"
 #include "bench/sim_bench.h"
 #include "bench/stats.h"
@@ -29,7 +30,7 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,fresh,trig,seek,clock,draw,startup,memory,window, comma-separated\n"
+    "  --only LIST        some of sim,fresh,trig,seek,prune,clock,draw,startup,memory,window, comma-separated\n"
     "                     (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
@@ -44,8 +45,8 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim",  "fresh",   "trig",   "seek",  "clock",
-                                      "draw", "startup", "memory", "window"};
+    std::set<std::string> sections = {"sim",  "fresh",   "trig",   "seek",   "prune",
+                                      "clock", "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
 };
@@ -221,6 +222,21 @@ int main(int argc, char** argv) {
             summary.Add("replay seek, ten-minute session, slowest", "<= 300 ms", Format("%.1f ms", f.seek_max_ms),
                         f.seek_max_ms <= 300);
             summary.Add("replay open, ten-minute session", "<= 300 ms", Format("%.0f ms", f.open_ms), f.open_ms <= 300);
+        }
+    }
+
+    if (wanted("prune")) {
+        constexpr int KEPT = 5000;
+        std::printf("\n1e'. The end of a run with %d runs kept, half of them dated in the future: its replay "
+                    "written and the folder pruned\n", KEPT);
+        const PruneFigures f = MeasurePruning(40, KEPT);
+        if (!f.ok) {
+            std::printf("pruning failed: %s\n", f.error.c_str());
+            summary.Add("end of a run, 5000 runs kept", "< 17 ms", "failed", false);
+        } else {
+            std::printf("median %.2f ms, slowest %.2f ms\n", f.median_ms, f.slowest_ms);
+            summary.Add("end of a run, 5000 runs kept", "< 17 ms", Format("%.2f ms", f.median_ms) +
+                        Format(" (slowest %.2f ms)", f.slowest_ms), f.median_ms < 17);
         }
     }
 
