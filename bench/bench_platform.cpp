@@ -7,8 +7,8 @@
 #include "bench/scenarios.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/random.h"
 
 BenchPlatform::BenchPlatform(KeyScript keys, int64_t passes) : RunPlatform(headless_) {
     UseScript(std::move(keys));

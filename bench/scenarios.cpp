@@ -2,7 +2,7 @@
 // the scenarios it also records as golden traces are exactly those.
 #include "bench/scenarios.h"
 
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 namespace {
 constexpr uint32_t DEMO_SEED = 5000;

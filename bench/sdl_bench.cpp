@@ -17,6 +17,7 @@
 #include "platform/sdl_platform.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
+#include "world/fps_meter.h"
 #include "view/menu.h"
 #include "view/scene.h"
 

@@ -15,8 +15,8 @@
 #include "run/reset_globals.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/random.h"
 
 namespace {
 constexpr int64_t SESSION_PASSES = 600 * 1000 / 17;  // ten minutes at one pass every 17 ms

@@ -3,7 +3,7 @@
 
 #include "enemy/stage_timelines.h"
 #include "enemy/waves.h"
-#include "shell/game.h"
+#include "world/game_state.h"
 
 namespace {
 // Every entry is called on every frame; its wave decides from its own clock whether to act.

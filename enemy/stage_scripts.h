@@ -1,7 +1,7 @@
 // The ten stage scripts: each calls its timeline's waves every frame.
 #pragma once
 
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 using StageScript = void (*)();
 

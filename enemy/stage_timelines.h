@@ -1,7 +1,7 @@
 // The ten stage timelines: which wave runs with which fire pattern from which stage frame.
 #pragma once
 
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 struct TimelineEntry {
     int wave;

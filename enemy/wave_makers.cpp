@@ -5,7 +5,7 @@
 #include "enemy/enemy.h"
 #include "enemy/wave_rows.h"
 #include "player/player.h"
-#include "shell/random.h"
+#include "world/random.h"
 
 // Random values are always drawn into locals first: the order of draws is part of the game, and
 // the order in which function arguments are evaluated is not fixed.

@@ -2,7 +2,7 @@
 #include "enemy/wave_rows.h"
 
 #include "enemy/enemy.h"
-#include "view/particles.h"
+#include "world/particles.h"
 
 bool Clock::Has(int t) const {
     for (const ClockRun& run : runs) {

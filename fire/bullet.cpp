@@ -3,7 +3,7 @@
 
 #include "core/detmath.h"
 #include "player/player.h"
-#include "shell/random.h"
+#include "world/random.h"
 
 ObjectList<ENEMY_BULLET> bullet_list;
 

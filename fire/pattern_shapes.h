@@ -6,7 +6,7 @@
 #include "core/detmath.h"
 #include "core/geometry.h"
 #include "fire/bullet.h"
-#include "shell/random.h"
+#include "world/random.h"
 
 // from <= count < to_exclusive on the multiples of step. The multiple is of count itself, not of
 // count - from: "every 5 from 30" fires on 30, 35, ... because 30 happens to be a multiple.

@@ -25,6 +25,11 @@ enum KeyCode : uint8_t {
 // The 31-bit millisecond clock wraps to 0 after this value.
 constexpr int CLOCK_MASK = 0x7FFFFFFF;
 
+// Milliseconds from earlier to later on the 31-bit clock, correct across its wrap to 0.
+inline int ClockDiff(int later, int earlier) {
+    return static_cast<int>((static_cast<unsigned>(later) - static_cast<unsigned>(earlier)) & CLOCK_MASK);
+}
+
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -5,10 +5,10 @@
 #include "fire/bullet.h"
 #include "fire/sub.h"
 #include "player/player.h"
-#include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/sound.h"
-#include "view/particles.h"
+#include "world/game_state.h"
+#include "world/high_scores.h"
+#include "world/sound.h"
+#include "world/particles.h"
 
 namespace {
 bool BulletTouchesShip(const ENEMY_BULLET& bullet, double px, double py) {
@@ -31,7 +31,7 @@ void BulletsHitPlayer() {
     if (!hit) return;
 
     PlayEffect(SOUND_HIT);
-    BurstOnPlayerDeath();
+    BurstOnPlayerDeath(player_x, player_y);
     if (lives > 0) {
         lives -= 1;
         invincible_timer = INVINCIBLE_FRAMES;

@@ -2,7 +2,7 @@
 #include "player/player.h"
 
 #include "player/shots.h"
-#include "shell/keys.h"
+#include "world/keys.h"
 
 double player_x;
 double player_y;

@@ -4,10 +4,10 @@
 #include "core/geometry.h"
 #include "enemy/enemy.h"
 #include "player/player.h"
-#include "shell/game.h"
-#include "shell/keys.h"
-#include "shell/sound.h"
-#include "view/particles.h"
+#include "world/game_state.h"
+#include "world/keys.h"
+#include "world/sound.h"
+#include "world/particles.h"
 
 ObjectList<PLAYER_SHOT> shot_list;
 

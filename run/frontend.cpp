@@ -8,7 +8,7 @@
 #include "platform/key_names.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
-#include "shell/sound.h"
+#include "world/sound.h"
 #include "view/draw.h"
 
 namespace {

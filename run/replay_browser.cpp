@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "platform/key_names.h"
 #include "run/key_script.h"
 #include "run/replay.h"

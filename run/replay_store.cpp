@@ -15,9 +15,9 @@
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
+#include "world/random.h"
 
 const char* const REPLAY_EXTENSION = ".vreplay";
 

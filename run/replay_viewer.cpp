@@ -7,7 +7,7 @@
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 #include "shell/pacing.h"
 
 // Between the game and the real backend while a replay is watched: keys from the replay, and on

@@ -7,12 +7,13 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
 #include "shell/pacing.h"
-#include "shell/random.h"
-#include "shell/sound.h"
-#include "view/particles.h"
+#include "world/fps_meter.h"
+#include "world/random.h"
+#include "world/sound.h"
+#include "world/particles.h"
 #include "view/scene.h"
 
 void ResetGameGlobals() {

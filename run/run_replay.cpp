@@ -5,7 +5,7 @@
 
 #include "core/detmath.h"
 #include "core/numbers.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 const char* const GAME_VERSION = VANDREL_VERSION;
 const char* const run_result_names[RUN_RESULT_COUNT] = {"clear", "over", "left"};

@@ -14,7 +14,7 @@
 
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
 #include "run/replay_browser.h"
@@ -30,9 +30,9 @@
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "world/high_scores.h"
+#include "world/random.h"
+#include "world/sound.h"
 #include "run/settings.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/fnv.h"
 #include "enemy/enemy.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "fire/bullet.h"
 #include "fire/patterns.h"
 #include "fire/sub.h"
@@ -21,10 +21,10 @@
 #include "run/snapshot_limits.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
-#include "shell/random.h"
-#include "view/particles.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
+#include "world/random.h"
+#include "world/particles.h"
 #include "view/scene.h"
 
 namespace {

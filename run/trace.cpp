@@ -11,8 +11,8 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "shell/game.h"
-#include "shell/random.h"
-#include "view/particles.h"
+#include "world/random.h"
+#include "world/particles.h"
 
 namespace {
 // Feeds values in little-endian byte order whatever the machine's order is.

@@ -4,28 +4,23 @@
 #include "core/heap_reserve.h"
 #include "enemy/enemy.h"
 #include "enemy/stage_scripts.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "fire/bullet.h"
 #include "fire/sub.h"
 #include "platform/platform.h"
 #include "player/hits.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
 #include "shell/pacing.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "world/fps_meter.h"
+#include "world/random.h"
+#include "world/sound.h"
 #include "view/draw.h"
 #include "view/menu.h"
 #include "view/particles.h"
 #include "view/scene.h"
-
-int game_state;
-int stage_index;
-int menu_cursor;
-int stage_frame;
-int score;
 
 namespace {
 // The heaviest field holds some 2,700 bullets of up to 144 bytes each; room for that three times

@@ -1,23 +1,10 @@
-// The game's spine: its states, the shared globals, start-up and the main loop.
+// The game's spine: start-up, the main loop and the frame of each state.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-enum GAME_STATE : int {
-    STATE_PLAY = 0,
-    STATE_CLEAR = 1,
-    STATE_OVER = 2,
-    STATE_PAUSE = 3,
-    STATE_MENU = 4,
-    STATE_QUIT = 5,
-};
-
-extern int game_state;
-extern int stage_index;
-extern int menu_cursor;
-extern int stage_frame;
-extern int score;
+#include "world/game_state.h"
 
 void InitGame();
 // One frame of the current state: what one pass of the main loop does before the T test.

@@ -15,13 +15,13 @@
 #include "player/shots.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
+#include "world/random.h"
+#include "world/sound.h"
 #include "tests/game_fixture.h"
 #include "tests/temp_dir.h"
-#include "view/particles.h"
+#include "world/particles.h"
 
 namespace field_test {
 

@@ -3,30 +3,34 @@
 
 Usage: folder_edges.py SOURCE_DIR
 
-Layers, bottom to top: core, platform, the game folders (enemy, fire, player, then view, then
-shell), run. A folder may include itself and the folders listed for it below; the edges the game's
-design forces between the game folders are listed one by one, each with its reason. tests, bench
-and tools stand outside the layers and may include anything. Only platform/sdl_* includes SDL."""
+Layers, bottom to top: core, platform, world (the state every part of the game shares), the game
+folders (enemy, fire, player, then view, then shell, the loop), run. A folder may include itself
+and the folders listed for it below; the only edges against the layers are the ones the game's
+design forces between enemy, fire and player, each listed with its reason. tests, bench and tools
+stand outside the layers and may include anything. Only platform/sdl_* includes SDL."""
 import os
 import re
 import sys
 
 PLATFORM_INTERFACE = ["platform/platform.h"]
+BELOW_GAME = ["core/", "world/"] + PLATFORM_INTERFACE
 GAME = ["enemy/", "fire/", "player/"]
 
 # folder: the include prefixes it may use besides its own folder.
 ALLOWED = {
     "core": [],
     "platform": ["core/"],
-    "enemy": ["core/"] + PLATFORM_INTERFACE,
-    "fire": ["core/"] + PLATFORM_INTERFACE,
-    "player": ["core/"] + PLATFORM_INTERFACE,
-    "view": ["core/"] + PLATFORM_INTERFACE + GAME,
-    "shell": ["core/"] + PLATFORM_INTERFACE + GAME + ["view/"],
-    "run": ["core/", "platform/"] + GAME + ["view/", "shell/"],
+    "world": ["core/"] + PLATFORM_INTERFACE,
+    "enemy": BELOW_GAME,
+    "fire": BELOW_GAME,
+    "player": BELOW_GAME,
+    "view": BELOW_GAME + GAME,
+    "shell": BELOW_GAME + GAME + ["view/"],
+    "run": ["core/", "platform/", "world/"] + GAME + ["view/", "shell/"],
 }
 
-# (file or folder, include prefix, why the design forces it)
+# (file or folder, include prefix, why the design forces it): enemies, their fire and the ship
+# reach each other every frame, and nothing between them could hold what they share.
 FORCED = [
     ("enemy", "fire/", "an enemy fires its pattern every frame"),
     ("fire", "enemy/", "a pattern reads the enemy that fires it"),
@@ -34,24 +38,6 @@ FORCED = [
     ("enemy", "player/player.h", "some waves aim their enemies at the ship"),
     ("player", "enemy/", "shots hit enemies"),
     ("player", "fire/", "bullets hit the ship, and a hit clears them"),
-    ("enemy", "view/particles.h", "every new enemy appears with a flash of particles"),
-    ("player", "view/particles.h", "a hit bursts into particles where it happens"),
-    ("enemy", "shell/random.h", "one random stream, drawn in order by waves, patterns and particles"),
-    ("fire", "shell/random.h", "one random stream, drawn in order by waves, patterns and particles"),
-    ("view", "shell/random.h", "one random stream, drawn in order by waves, patterns and particles"),
-    ("enemy", "shell/game.h", "a stage script runs on the stage's frame count"),
-    ("player", "shell/game.h", "hits and shots change the game state and the score"),
-    ("view", "shell/game.h", "the menu starts stages and the HUD shows the state"),
-    ("player", "shell/keys.h", "the ship is steered by the keys"),
-    ("view", "shell/keys.h", "the menu is steered by the keys"),
-    ("player", "shell/sound.h", "shots and hits play their effects"),
-    ("view", "shell/sound.h", "the menu starts a stage's music"),
-    ("player", "shell/high_scores.h", "the end of a run takes its record"),
-    ("view", "shell/high_scores.h", "the menu shows the records"),
-    ("view", "shell/pacing.h", "the screen shows the frame rate"),
-    ("shell/main.cpp", "run/runner.h", "the entry point hands the command line to the runner"),
-    ("shell/main.cpp", "platform/sdl_platform.h", "the entry point picks the window backend"),
-    ("shell/main.cpp", "platform/sdl_display_loss.h", "the entry point ends the game when the display dies"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

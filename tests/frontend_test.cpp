@@ -9,7 +9,7 @@
 #include "run/frontend.h"
 #include "shell/game.h"
 #include "run/key_script.h"
-#include "shell/random.h"
+#include "world/random.h"
 #include "run/replay.h"
 #include "run/reset_globals.h"
 #include "run/run_platform.h"

@@ -4,15 +4,16 @@
 #include <algorithm>
 
 #include "enemy/enemy.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "fire/bullet.h"
 #include "player/player.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/keys.h"
+#include "world/high_scores.h"
+#include "world/keys.h"
 #include "shell/pacing.h"
-#include "shell/sound.h"
+#include "world/fps_meter.h"
+#include "world/sound.h"
 #include "tests/game_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 #include "tests/temp_dir.h"
 
 namespace {

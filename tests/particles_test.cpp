@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/field_fixture.h"
+#include "view/particles.h"
 
 namespace {
 using field_test::FieldTest;
@@ -30,7 +31,7 @@ TEST_F(Particles, EachBurstMakesItsParticlesWithDrawsInTheGivenOrder) {
         {"hit", [] { BurstOnHit(10, 20); }, 2, 4, 7, 4, 8, 3.141592, 3.141592, 7, 3, 1, 10, 20},
         {"kill", [] { BurstOnKill(30, 40); }, 4, 7, 10, 12, 36, 6.283184, 0, 12, 3, 1, 30, 40},
         {"appear", [] { AppearFlash(50, 60); }, 4, 4, 7, 36, 60, 6.283184, 0, 1, 1, 0, 50, 60},
-        {"ship", [] { BurstOnPlayerDeath(); }, 40, 7, 20, 4, 64, 6.283184, 0, 15, 5, 1, 123.5, 456.25},
+        {"ship", [] { BurstOnPlayerDeath(player_x, player_y); }, 40, 7, 20, 4, 64, 6.283184, 0, 15, 5, 1, 123.5, 456.25},
     };
     for (const BurstCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +127,7 @@ TEST_F(Particles, AParticleLivesForLifeStepsAndGoesInTheNext) {
 }
 
 TEST_F(Particles, ParticlesKeepTheirSpeedAndIgnoreTheScreenEdge) {
-    BurstOnPlayerDeath();
+    BurstOnPlayerDeath(200, 500);
     PARTICLE* p = particle_list.head;
     p->x = -500;
     p->life = 20;

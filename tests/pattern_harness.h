@@ -16,7 +16,7 @@
 #include "fire/patterns.h"
 #include "fire/sub.h"
 #include "player/player.h"
-#include "shell/random.h"
+#include "world/random.h"
 
 namespace pattern_test {
 

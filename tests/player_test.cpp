@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "player/player.h"
-#include "shell/keys.h"
+#include "world/keys.h"
 
 namespace {
 constexpr double S = 1.39999997615814208984375;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/random.h"
+#include "world/random.h"
 
 namespace {
 // The n-th output (from 1) of a stream seeded with seed.

@@ -13,8 +13,8 @@
 #include "run/reset_globals.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/random.h"
 #include "tests/temp_dir.h"
 
 namespace {

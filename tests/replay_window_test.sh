@@ -57,12 +57,17 @@ sleep 0.5
 shot paused2.xwd
 expect "paused: the bar stands" "$(bar_fill paused2.xwd)" "$(bar_fill paused1.xwd)"
 press Right
-sleep 0.3
-shot jumped.xwd
-[ "$(bar_fill jumped.xwd)" -gt "$(bar_fill paused2.xwd)" ] && echo "ok: Right jumps on" || { echo "FAIL: no jump"; fail=1; }
 field() { $pixels "$1" --digest 0,0,400,550; }
+# A loaded machine may take a moment over the seek: the picture is looked at until it changes.
+for _ in $(seq 20); do
+  shot jumped.xwd
+  [ "$(field jumped.xwd)" != "$(field paused2.xwd)" ] && break
+  sleep 0.1
+done
+[ "$(bar_fill jumped.xwd)" -gt "$(bar_fill paused2.xwd)" ] && echo "ok: Right jumps on" || { echo "FAIL: no jump"; fail=1; }
 [ "$(field jumped.xwd)" != "$(field paused2.xwd)" ] && echo "ok: paused, the jump shows its pass" || {
-  echo "FAIL: the field still shows the pass before the jump"; fail=1; }
+  echo "FAIL: the field still shows the pass before the jump (desync text: $($pixels jumped.xwd --count-colour ff4040 0,560,800,600) pixels)"
+  fail=1; }
 # End, then the digits: 5 stands halfway, 0 at the start.
 press End
 shot end.xwd

@@ -19,10 +19,10 @@
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/random.h"
 #include "tests/game_fixture.h"
-#include "view/particles.h"
+#include "world/particles.h"
 
 namespace {
 std::string ReadSource(const std::string& path) {

@@ -6,12 +6,12 @@
 
 #include "enemy/enemy.h"
 #include "enemy/stage_scripts.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "enemy/stage_timelines.h"
 #include "enemy/waves.h"
 #include "player/player.h"
 #include "shell/game.h"
-#include "shell/random.h"
+#include "world/random.h"
 #include "tests/wave_probe.h"
 
 using namespace wave_test;

@@ -12,9 +12,9 @@
 #include "player/shots.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
-#include "shell/sound.h"
-#include "shell/random.h"
+#include "world/high_scores.h"
+#include "world/sound.h"
+#include "world/random.h"
 #include "tests/game_fixture.h"
 
 TempDir::TempDir() {

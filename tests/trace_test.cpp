@@ -10,10 +10,10 @@
 #include "player/shots.h"
 #include "run/reset_globals.h"
 #include "shell/game.h"
-#include "shell/random.h"
+#include "world/random.h"
 #include "run/trace.h"
 #include "tests/game_fixture.h"
-#include "view/particles.h"
+#include "world/particles.h"
 
 namespace {
 // FNV-1a written out independently of the game's, over explicit bytes.

@@ -9,10 +9,10 @@
 
 #include "platform/headless.h"
 #include "shell/game.h"
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 #include "run/key_script.h"
 #include "run/reset_globals.h"
-#include "shell/random.h"
+#include "world/random.h"
 #include "run/trace.h"
 #include "tests/temp_dir.h"
 #include "view/particles.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "enemy/enemy.h"
-#include "shell/random.h"
-#include "view/particles.h"
+#include "world/random.h"
+#include "world/particles.h"
 
 namespace wave_test {
 

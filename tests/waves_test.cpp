@@ -11,9 +11,9 @@
 #include "enemy/enemy.h"
 #include "enemy/waves.h"
 #include "player/player.h"
-#include "shell/random.h"
+#include "world/random.h"
 #include "tests/wave_probe.h"
-#include "view/particles.h"
+#include "world/particles.h"
 
 using namespace wave_test;
 

@@ -1,36 +1,12 @@
-// Particles: short-lived decorative squares that burst out where things happen.
+// Drawing the particles: each colourful one in a colour drawn from the random stream.
 #pragma once
 
 #include <cstdint>
 
-#include "core/object_list.h"
-
-struct PARTICLE {
-    double x;
-    double y;
-    double speed;
-    double angle;
-    int size;
-    int colorful;
-    int count;
-    int life;
-    PARTICLE* prev;
-    PARTICLE* next;
-    // speed and angle never change; the per-frame step is worked out once, bit for bit the same.
-    double step_x;
-    double step_y;
-};
-
-extern ObjectList<PARTICLE> particle_list;
+#include "world/particles.h"
 
 constexpr int PARTICLE_COLOR_COUNT = 7;
 extern const uint32_t particle_colors[PARTICLE_COLOR_COUNT];
 
-void BurstOnHit(double x, double y);
-void BurstOnKill(double x, double y);
-void AppearFlash(double x, double y);
-void BurstOnPlayerDeath();
-
-void UpdateParticles();
 // Draws a random colour per colourful particle, so it advances the random stream, drawn or not.
 void DrawParticles();

@@ -3,13 +3,13 @@
 
 #include "core/geometry.h"
 #include "enemy/enemy.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "fire/bullet.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "shell/game.h"
-#include "shell/pacing.h"
+#include "world/game_state.h"
+#include "world/fps_meter.h"
 #include "view/draw.h"
 #include "view/particles.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 #include "run/run_replay.h"
 #include "tests/fuzz/fuzz_check.h"
 

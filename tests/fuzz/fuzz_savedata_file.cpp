@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Loading the sounds and the moments they are played and stopped.
-#include "shell/sound.h"
+#include "world/sound.h"
 
 #include "platform/platform.h"
 

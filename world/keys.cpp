@@ -1,5 +1,5 @@
 // Keyboard snapshots and key tests.
-#include "shell/keys.h"
+#include "world/keys.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The stage table: one row per menu entry.
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 const char* const stage_names[MENU_ENTRIES] = {
     "WELCOME", "PRACTICE", "QUANTITY", "ROUND", "ZIGZAG", "HELL",

@@ -1,11 +1,11 @@
 // High-score file: lenient reading, atomic writing, and never losing a record or an old file.
-#include "shell/high_scores.h"
+#include "world/high_scores.h"
 
 #include "core/atomic_file.h"
 #include "core/dir_lock.h"
 #include "core/numbers.h"
 #include "core/text_file.h"
-#include "enemy/stage_table.h"
+#include "world/stage_table.h"
 
 #include <cctype>
 #include <cerrno>

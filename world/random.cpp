@@ -1,5 +1,5 @@
 // MT19937 with the game's unit, range, coin and integer draws.
-#include "shell/random.h"
+#include "world/random.h"
 
 #include <ctime>
 
