@@ -102,27 +102,17 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
         keys[KEY_ESCAPE] = 1;
         quit_from_screen_ = false;
     }
-    if (!queued_keys_.empty()) {
-        const uint8_t escape = keys[KEY_ESCAPE];
-        std::memset(keys, 0, KEY_STATE_SIZE);
-        keys[KEY_ESCAPE] = escape;
-        if (queued_keys_.front() != 0) keys[queued_keys_.front()] = 1;
-        queued_keys_.pop_front();
-    } else if (frame_state_ == STATE_PAUSE) {
+    if (!actions_.Busy() && frame_state_ == STATE_PAUSE) {
         auto pressed = [&](uint8_t key) { return keys[key] != 0 && previous_keys_[key] == 0; };
         switch (pause_menu_.Step(pressed(KEY_UP), pressed(KEY_DOWN), pressed(KEY_Z))) {
-            case PauseAction::RESUME: keys[KEY_P] = 1; break;
-            case PauseAction::BACK_TO_MENU: keys[KEY_T] = 1; break;
-            case PauseAction::RESTART:
-                // T acts in this pass and, still in the previous snapshot, in the next; the Z press
-                // then comes one pass later, where the stage list takes it as a fresh press.
-                keys[KEY_T] = 1;
-                queued_keys_ = {0, KEY_Z};
-                break;
+            case PauseAction::RESUME: actions_.Ask(GameAction::RESUME); break;
+            case PauseAction::BACK_TO_MENU: actions_.Ask(GameAction::BACK_TO_MENU); break;
+            case PauseAction::RESTART: actions_.Ask(GameAction::RESTART_STAGE); break;
             case PauseAction::SETTINGS: settings_wanted_ = true; break;
             case PauseAction::NONE: break;
         }
     }
+    actions_.Apply(keys);
     std::memcpy(previous_keys_, keys, KEY_STATE_SIZE);
 }
 

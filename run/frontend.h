@@ -1,15 +1,15 @@
 // The windowed game's outer layer: the player's settings, the settings screen, the pause menu and
-// the menu's hint line, wrapped around the real backend. Everything it does to the game arrives
-// as the game's own keys, so traces and replays never see it.
+// the menu's hint line, wrapped around the real backend. What it asks of the game is a named
+// action (run/game_actions.h) that arrives as the game's own keys, so replays play it back.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/device.h"
 #include "platform/forwarding.h"
+#include "run/game_actions.h"
 #include "run/settings.h"
 #include "view/pause_menu.h"
 #include "run/settings_screen.h"
@@ -69,6 +69,6 @@ private:
     SettingsScreen screen_;
     PauseMenu pause_menu_;
     uint8_t previous_keys_[KEY_STATE_SIZE] = {};
-    // Whole snapshots still to hand to the game, one per pass: a key code, or 0 for no key.
-    std::deque<uint8_t> queued_keys_;
+    // What the pause menu asked of the game, on its way as keys.
+    GameActions actions_;
 };
