@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/bindings.h"
 #include "platform/platform.h"
 
 struct WebKeyName {
@@ -32,5 +33,15 @@ struct WebPad {
 // Half of full scale, as in the window: a resting or slightly worn stick never moves the ship.
 constexpr int WEB_PAD_DEAD_ZONE = 16384;
 
-// D-pad and stick as the arrows, A as Z, B as X, Start as P, Back as T; sets, never clears.
-void AddWebPadKeys(const WebPad& pad, uint8_t keys[KEY_STATE_SIZE]);
+// Buttons of the standard layout, Guide (16) the last.
+constexpr int WEB_PAD_BUTTON_COUNT = 17;
+// The window's index of a standard-layout button (SDL's order, as the bindings count buttons), or
+// -1 for the triggers, which the window's controllers report as axes.
+int WindowButtonOf(int web_button);
+
+// D-pad and stick as the arrows, the bound buttons as their game keys (by default A as Z, B as X,
+// Start as P, Back as T); sets, never clears.
+void AddWebPadKeys(const WebPad& pad, const Bindings& bindings, uint8_t keys[KEY_STATE_SIZE]);
+inline void AddWebPadKeys(const WebPad& pad, uint8_t keys[KEY_STATE_SIZE]) {
+    AddWebPadKeys(pad, DefaultBindings(), keys);
+}
