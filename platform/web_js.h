@@ -33,6 +33,9 @@ void web_stop_sound(int handle);
 // Waits for a fresh key press, a click on the page or a gamepad button (each also lets sound
 // start); the keys held then stay out of the snapshot until released. Waits.
 void web_wait_start();
+// Forgets every key press not read yet, and keeps the keys held now out of the snapshot until
+// released: a new session must not take the key that ended the last one.
+void web_forget_keys();
 // Stops the music and every effect: nothing sounds on the restart screen.
 void web_silence();
 // Key presses (scan codes, auto-repeat left out) since the last call, oldest first, one per call;

@@ -656,6 +656,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  web_forget_keys__deps: ['$VW'],
+  web_forget_keys: function() {
+    for (var i = 0; i < 256; ++i) VW.stale[i] = VW.held[i];
+    VW.pressed.fill(0);
+    VW.keyPresses = [];
+  },
+
   web_take_key_press__deps: ['$VW'],
   web_take_key_press: function() {
     return VW.keyPresses.length ? VW.keyPresses.shift() : 0;

@@ -50,6 +50,7 @@ int main() {
             const int status = RunVandrel(5, argv, PageFactory());
             web_replay_shown(status == kRefused ? 1 : 0, status == 0 ? 1 : 0, score);
             ResetGameGlobals();
+            web_forget_keys();
             continue;
         }
         // Every per-user file in the stored folder, whatever $HOME says.
