@@ -10,6 +10,8 @@ mergeInto(LibraryManager.library, {
     imageBuffer: null,
     imageAt: 0,
     shownRect: '',
+    areaWidth: 0,      // the game's area in device pixels, 0 until measured
+    areaHeight: 0,
     scanOf: null,      // KeyboardEvent.code -> scan code
     prevent: null,     // scan codes whose browser action is suppressed
     held: null,        // 256 bytes each, made when the page opens
@@ -440,7 +442,9 @@ mergeInto(LibraryManager.library, {
     VW.pressed = new Uint8Array(256);
     VW.stale = new Uint8Array(256);
     VW.canvas = document.getElementById('screen');
-    VW.context = VW.canvas.getContext('2d', {alpha: false});
+    // Desynchronized: the canvas goes to the screen without a compositor pass each frame, which in
+    // a software-drawn page costs more than the game itself.
+    VW.context = VW.canvas.getContext('2d', {alpha: false, desynchronized: true});
     VW.channel = new MessageChannel();
     window.addEventListener('keydown', function(event) { VW.onKey(event, true); });
     window.addEventListener('keyup', function(event) { VW.onKey(event, false); });
@@ -465,12 +469,18 @@ mergeInto(LibraryManager.library, {
     return performance.now();
   },
 
-  // The frame wait: one timer, set from a message task. Timers set from timers nest, and browsers
-  // stretch nested ones to 4 ms, which would make the 17 ms frame end late.
+  // The frame wait: one timer. Timers set from timers nest, and browsers stretch nested ones to
+  // 4 ms, which would make the 17 ms frame end late: the scheduler's delayed tasks do not nest;
+  // where there is no scheduler, the timer is set from a message task, which does not nest either.
   web_wait__deps: ['$VW', '$Asyncify'],
   web_wait: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
-      VW.channel.port1.onmessage = function() { setTimeout(wakeUp, Math.max(ms, 1)); };
+      var delay = Math.max(ms, 1);
+      if (window.scheduler && scheduler.postTask) {
+        scheduler.postTask(function() { wakeUp(); }, {delay: delay, priority: 'user-blocking'});
+        return;
+      }
+      VW.channel.port1.onmessage = function() { setTimeout(wakeUp, delay); };
       VW.channel.port2.postMessage(0);
     });
   },
@@ -522,13 +532,23 @@ mergeInto(LibraryManager.library, {
     return count;
   },
 
-  // The game's area (the page less its side panel) in device pixels.
+  // The game's area (the page less its side panel) in device pixels; measured when it changes,
+  // as reading it every pass would cost a layout.
   web_page_size__deps: ['$VW'],
   web_page_size: function(width, height) {
-    var ratio = window.devicePixelRatio || 1;
-    var area = VW.fullscreenArea();
-    HEAP32[width >> 2] = Math.floor(area.clientWidth * ratio);
-    HEAP32[height >> 2] = Math.floor(area.clientHeight * ratio);
+    if (!VW.areaWidth) {
+      var measure = function() {
+        var ratio = window.devicePixelRatio || 1;
+        var area = VW.fullscreenArea();
+        VW.areaWidth = Math.floor(area.clientWidth * ratio);
+        VW.areaHeight = Math.floor(area.clientHeight * ratio);
+      };
+      measure();
+      if (window.ResizeObserver) new ResizeObserver(measure).observe(VW.fullscreenArea());
+      window.addEventListener('resize', measure);
+    }
+    HEAP32[width >> 2] = VW.areaWidth;
+    HEAP32[height >> 2] = VW.areaHeight;
   },
 
   web_present__deps: ['$VW'],
