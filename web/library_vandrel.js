@@ -324,21 +324,41 @@ mergeInto(LibraryManager.library, {
         VW.say(name + ' cannot be opened: ' + why);
       });
     },
-    // The newest kept run (the names sort by date) as its .vreplay file.
-    downloadRun: function() {
-      var folder = VW.dataDir + '/replays';
-      var names = [];
+    // The kept runs' names, newest first (the names sort by date).
+    keptRuns: function() {
       try {
-        names = FS.readdir(folder).filter(function(name) { return /\.vreplay$/.test(name); });
+        return FS.readdir(VW.dataDir + '/replays').filter(function(name) {
+          return /\.vreplay$/.test(name);
+        }).sort().reverse();
       } catch (error) {
+        return [];
       }
+    },
+    // Fills the list of kept runs; the newest is chosen unless the one chosen is still kept.
+    listRuns: function() {
+      var list = document.getElementById('runs');
+      if (!list) return;
+      var chosen = list.value;
+      var names = VW.keptRuns();
+      list.textContent = '';
+      names.forEach(function(name) {
+        var option = document.createElement('option');
+        option.value = name;
+        option.textContent = name.replace(/\.vreplay$/, '');
+        list.appendChild(option);
+      });
+      if (names.indexOf(chosen) >= 0) list.value = chosen;
+    },
+    // The run chosen in the list (else the newest) as its .vreplay file.
+    downloadRun: function() {
+      var names = VW.keptRuns();
       if (!names.length) {
         VW.say('No run is kept yet: runs are kept from the Z that starts a stage');
         return;
       }
-      names.sort();
-      var name = names[names.length - 1];
-      var blob = new Blob([FS.readFile(folder + '/' + name)], {type: 'application/x-vandrel-replay'});
+      var list = document.getElementById('runs');
+      var name = list && names.indexOf(list.value) >= 0 ? list.value : names[0];
+      var blob = new Blob([FS.readFile(VW.dataDir + '/replays/' + name)], {type: 'application/x-vandrel-replay'});
       var link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
@@ -410,6 +430,12 @@ mergeInto(LibraryManager.library, {
         }
       });
       after(byId('download'), VW.downloadRun);
+      var runs = byId('runs');
+      if (runs) {
+        runs.addEventListener('pointerdown', VW.listRuns);
+        runs.addEventListener('focus', VW.listRuns);
+        runs.addEventListener('change', function() { runs.blur(); });
+      }
       var picker = byId('open-file');
       after(byId('open'), function() { if (picker) picker.click(); });
       if (picker) {
@@ -461,7 +487,9 @@ mergeInto(LibraryManager.library, {
     // For the page's tests: what sounds, and how the last replay shown ended.
     window.vandrelSound = function() {
       return {context: VW.audio ? VW.audio.state : 'none', music: !!VW.music && !VW.music.paused,
-              track: VW.currentMusic, blocked: VW.musicBlocked};
+              track: VW.currentMusic, blocked: VW.musicBlocked,
+              page: VW.pageGain ? VW.pageGain.gain.value : null,
+              levels: [VW.musicLevel, VW.effectsLevel]};
     };
   },
 
@@ -584,6 +612,7 @@ mergeInto(LibraryManager.library, {
         VW.audioContext();
         VW.startAudio();
         VW.openFromAddress();
+        VW.listRuns();
       }, 0);
       window.vandrelFirstFrameMs = performance.now();
       console.log('vandrel: first menu frame at ' + Math.round(window.vandrelFirstFrameMs) + ' ms');
@@ -774,6 +803,12 @@ mergeInto(LibraryManager.library, {
         FS.mkdirTree(dir);
       } catch (error) {
       }
+      // The page's list of kept runs follows every run kept (written whole, then renamed).
+      var keep = FS.rename;
+      FS.rename = function(from, to) {
+        keep(from, to);
+        if (to.indexOf(dir + '/replays/') === 0) setTimeout(VW.listRuns, 0);
+      };
       // Some private modes and storage policies take indexedDB away entirely: the game plays on
       // with its files in memory.
       var database = null;

@@ -110,4 +110,42 @@ TEST(WebKeymap, StandardGamepadMatchesTheWindowsController) {
     }
 }
 
+TEST(WebKeymap, EveryStandardButtonAndRebindingMatchesTheWindowsController) {
+    const struct {
+        int web_button;
+        SDL_GameControllerButton sdl_button;
+    } buttons[] = {
+        {0, SDL_CONTROLLER_BUTTON_A},          {1, SDL_CONTROLLER_BUTTON_B},
+        {2, SDL_CONTROLLER_BUTTON_X},          {3, SDL_CONTROLLER_BUTTON_Y},
+        {4, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, {5, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {8, SDL_CONTROLLER_BUTTON_BACK},       {9, SDL_CONTROLLER_BUTTON_START},
+        {10, SDL_CONTROLLER_BUTTON_LEFTSTICK}, {11, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+        {12, SDL_CONTROLLER_BUTTON_DPAD_UP},   {13, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {14, SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {15, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {16, SDL_CONTROLLER_BUTTON_GUIDE},
+    };
+    // Fire on Y, slow on the right shoulder, pause on the left stick's click, back on A.
+    Bindings rebound = DefaultBindings();
+    rebound.pad[PAD_ACTION_FIRE] = SDL_CONTROLLER_BUTTON_Y;
+    rebound.pad[PAD_ACTION_SLOW] = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+    rebound.pad[PAD_ACTION_PAUSE] = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+    rebound.pad[PAD_ACTION_BACK] = SDL_CONTROLLER_BUTTON_A;
+    for (const Bindings& bindings : {DefaultBindings(), rebound}) {
+        for (const auto& b : buttons) {
+            EXPECT_EQ(WindowButtonOf(b.web_button), b.sdl_button);
+            Snapshot page{}, window{};
+            AddWebPadKeys({1u << b.web_button, 0, 0}, bindings, page.data());
+            PadState pad{};
+            pad.buttons[b.sdl_button] = true;
+            AddPadKeys(pad, bindings, window.data());
+            EXPECT_EQ(page, window) << "button " << b.web_button;
+        }
+    }
+    // The triggers are axes to the window: no button of the page stands for them.
+    EXPECT_EQ(WindowButtonOf(6), -1);
+    EXPECT_EQ(WindowButtonOf(7), -1);
+    EXPECT_EQ(WindowButtonOf(17), -1);
+    EXPECT_EQ(WindowButtonOf(-1), -1);
+}
+
 }  // namespace

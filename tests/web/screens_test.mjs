@@ -143,6 +143,50 @@ try {
     await page.close();
   }
 
+  // The page around the game: title, icon, key hints beside the canvas, the page's sound and
+  // fullscreen controls, and the display pace of the settings.
+  {
+    const page = await newPage(context, 'controls');
+    await openGame(page, url);
+    check(/Vandrel/.test(await page.title()), 'the title names the game');
+    const icon = await page.request.get(await page.evaluate(() => document.querySelector('link[rel=icon]').href));
+    check(icon.ok() && (await icon.body()).subarray(1, 4).toString() === 'PNG', 'the favicon is the game\'s icon');
+    const canvas = await page.locator('#screen').boundingBox();
+    const side = await page.locator('#side').boundingBox();
+    check(/move slowly/.test(await page.innerText('#side')) && side.width > 0 && canvas.x + canvas.width <= side.x,
+          'the key hints stand beside the canvas');
+    await press(page, 'z');  // lets sound start
+    await page.click('#mute');
+    const muted = await page.evaluate(() => window.vandrelSound());
+    await page.fill('#volume', '40');
+    const level = await page.evaluate(() => window.vandrelSound());
+    check(muted.page === 0 && Math.abs(level.page - 0.4) < 1e-6, `the page's mute and volume control the sound (${muted.page}, ${level.page})`);
+    await page.reload();
+    await page.waitForFunction(() => window.vandrelFirstFrameMs !== undefined, null, { timeout: 30000 });
+    await press(page, 'z');
+    await sleep(300);
+    check(Math.abs((await page.evaluate(() => window.vandrelSound())).page - 0.4) < 1e-6, 'the page\'s volume is kept');
+    await page.click('#fullscreen');
+    await waitFor('the fullscreen button puts the game area in fullscreen',
+                  () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id === 'stage'), 3000);
+    await page.evaluate(() => document.exitFullscreen());
+    await press(page, 't');
+    await sleep(300);
+
+    // The display pace: one pass per animation frame (60 Hz here), not one every 17 ms.
+    await press(page, 'F1');
+    await press(page, 'ArrowDown', 4);  // FRAME PACE
+    await press(page, 'ArrowRight');
+    await press(page, 'F1');
+    await sleep(1000);
+    const a = await page.evaluate(() => [window.vandrelPresents, performance.now()]);
+    await sleep(5000);
+    const b = await page.evaluate(() => [window.vandrelPresents, performance.now()]);
+    const rate = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
+    check(rate > 59.4 && rate < 61, `with the display pace a pass per animation frame (${rate.toFixed(1)} passes/s)`);
+    await page.close();
+  }
+
   // A key rebound in the settings works after a reload, and the old key no longer does.
   {
     const page = await newPage(context, 'rebind');
