@@ -66,10 +66,13 @@ try {
         const whole = await (await route.fetch()).body();
         await route.fulfill({ status: 200, contentType: 'application/wasm', body: whole.subarray(0, whole.length >> 1) });
       }],
-      says: /cannot start.*damaged or incomplete/ },
+      says: /cannot start.*damaged, incomplete or refused/ },
     { what: 'a missing script (404)', route: ['**/vandrel.*.js', (route) => route.fulfill({ status: 404, body: 'no' })],
       says: /cannot start.*script/ },
     { what: 'WebAssembly switched off', init: () => { delete window.WebAssembly; }, says: /no WebAssembly/ },
+    { what: 'a module the browser refuses',
+      init: () => { WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('refused by policy')); },
+      says: /cannot start.*refused by this browser \(refused by policy\)/ },
   ];
   for (const fault of startFaults) {
     const page = await newPage(context, fault.what);
