@@ -140,6 +140,15 @@ try {
     const verify = spawnSync(game, ['--headless', '--replay', file], { encoding: 'utf8' });
     check(verify.status === 0 && /^replay ok: stage 0, score \d+, \d+ passes$/m.test(verify.stdout),
           `the native runner verifies the downloaded run (${(verify.stdout + verify.stderr).trim().split('\n')[0]})`);
+    // Enter in the viewer takes over: the bar goes, the ship plays on; T goes back to the list.
+    await press(page, 'r');
+    await press(page, 'z');
+    await waitFor('the run shows again', async () => (await barFill(page)) > 0, 10000);
+    await press(page, 'Enter');
+    await sleep(300);
+    check(await barFill(page) === 0 && await shipShown(page), 'Enter takes over from the viewer');
+    await press(page, 't');
+    await waitFor('T after taking over goes back to the stage list', () => menuShown(page), 3000);
     await page.close();
   }
 
