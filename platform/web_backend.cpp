@@ -9,12 +9,6 @@
 #include "platform/web_keymap.h"
 #include "platform/web_screen.h"
 
-namespace {
-// The browser's own keys, whose action the page leaves alone: reload and the developer tools.
-constexpr uint8_t kKeyReload = 0x3F;  // F5
-constexpr uint8_t kKeyDevTools = 0x58;  // F12
-}  // namespace
-
 void OpenPage() {
     std::vector<const char*> codes;
     std::vector<uint8_t> scans;
@@ -22,9 +16,7 @@ void OpenPage() {
     for (int i = 0; i < WEB_KEY_COUNT; ++i) {
         codes.push_back(WEB_KEYS[i].code);
         scans.push_back(WEB_KEYS[i].scan);
-        // Every other key may be the game's, a bound one, F1 (settings) or a replay screen's.
-        const uint8_t scan = WEB_KEYS[i].scan;
-        prevent[scan] = scan != kKeyReload && scan != kKeyDevTools ? 1 : 0;
+        prevent[WEB_KEYS[i].scan] = BrowserKeepsKey(WEB_KEYS[i].scan) ? 0 : 1;
     }
     web_open(codes.data(), scans.data(), WEB_KEY_COUNT, prevent);
 }

@@ -58,7 +58,8 @@ constexpr PadPair kDpadTable[kDpadCount] = {
 };
 static_assert(sizeof kDpadTable / sizeof kDpadTable[0] == kDpadCount);
 
-constexpr uint8_t kGameKeys[] = {KEY_ESCAPE, KEY_T, KEY_P, KEY_Z, KEY_X, KEY_UP, KEY_LEFT, KEY_RIGHT, KEY_DOWN};
+constexpr uint8_t kKeyReload = 0x3F;    // F5
+constexpr uint8_t kKeyDevTools = 0x58;  // F12
 
 }  // namespace
 
@@ -74,14 +75,7 @@ uint8_t WebScanCodeOf(const char* code) {
     return 0;
 }
 
-bool IsGameKey(uint8_t scan) {
-    for (uint8_t key : kGameKeys) {
-        if (key == scan) {
-            return true;
-        }
-    }
-    return false;
-}
+bool BrowserKeepsKey(uint8_t scan) { return scan == kKeyReload || scan == kKeyDevTools; }
 
 int WindowButtonOf(int web_button) {
     return web_button >= 0 && web_button < WEB_PAD_BUTTON_COUNT ? kWindowButton[web_button] : -1;

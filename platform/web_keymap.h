@@ -19,8 +19,10 @@ extern const int WEB_KEY_COUNT;
 
 // The scan code of a KeyboardEvent.code, or 0 when the snapshot has no place for it.
 uint8_t WebScanCodeOf(const char* code);
-// The game's own keys, whose browser action (scrolling, find-as-you-type) the page suppresses.
-bool IsGameKey(uint8_t scan);
+// The browser's own keys, whose action the page leaves alone: reload (F5) and the developer tools
+// (F12). Every other key may be the game's, a bound one, F1 or a replay screen's, so the page keeps
+// its browser action (scrolling, find-as-you-type, help) from happening.
+bool BrowserKeepsKey(uint8_t scan);
 
 // One gamepad in the standard mapping: a bit per button (bit i = buttons[i]) and the left stick,
 // -32768 ... 32767 with +y down, as the window's controllers report it.

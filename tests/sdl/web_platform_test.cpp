@@ -59,21 +59,22 @@ TEST(WebKeymap, EveryKeyTheWindowKnowsHasItsBrowserNameAndNoOther) {
     EXPECT_EQ(page_codes, window_codes);
 }
 
-TEST(WebKeymap, GameKeysByName) {
+TEST(WebKeymap, KeysByNameAndWhichTheBrowserKeeps) {
     const struct {
         const char* code;
         uint8_t scan;
-        bool game;
+        bool browser;
     } cases[] = {
-        {"ArrowUp", KEY_UP, true},    {"ArrowDown", KEY_DOWN, true}, {"ArrowLeft", KEY_LEFT, true},
-        {"ArrowRight", KEY_RIGHT, true}, {"KeyZ", KEY_Z, true},   {"KeyX", KEY_X, true},
-        {"KeyP", KEY_P, true},        {"KeyT", KEY_T, true},         {"Escape", KEY_ESCAPE, true},
-        {"KeyA", 0x1E, false},        {"F11", 0, false},             {"", 0, false},
-        {"keyz", 0, false},
+        {"ArrowUp", KEY_UP, false},    {"ArrowDown", KEY_DOWN, false}, {"ArrowLeft", KEY_LEFT, false},
+        {"ArrowRight", KEY_RIGHT, false}, {"KeyZ", KEY_Z, false},   {"KeyX", KEY_X, false},
+        {"KeyP", KEY_P, false},        {"KeyT", KEY_T, false},         {"Escape", KEY_ESCAPE, false},
+        {"KeyA", 0x1E, false},         {"F1", 0x3B, false},            {"Tab", 0x0F, false},
+        {"F5", 0x3F, true},            {"F12", 0x58, true},
+        {"F11", 0, false},             {"", 0, false},                 {"keyz", 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WebScanCodeOf(c.code), c.scan) << c.code;
-        EXPECT_EQ(IsGameKey(c.scan), c.game) << c.code;
+        if (c.scan != 0) EXPECT_EQ(BrowserKeepsKey(c.scan), c.browser) << c.code;
     }
     EXPECT_EQ(WebScanCodeOf(nullptr), 0);
 }
