@@ -762,7 +762,9 @@ mergeInto(LibraryManager.library, {
   web_replay_shown__deps: ['$VW'],
   web_replay_shown: function(refused, checked, score) {
     var name = VW.replayName;
-    var why = String(Module['lastError'] || 'it is not a replay').replace(/^vandrel: /, '');
+    // The runner names the file by the path it was written to; the player knows it by its name.
+    var why = String(Module['lastError'] || 'it is not a replay').replace(/^vandrel: /, '')
+        .split(VW.REPLAY_PATH + ': ').join('');
     VW.say(refused ? name + ' is not shown: ' + why
                    : name + ' watched: score ' + score + (checked ? '' : ', out of step with this game'));
     window.vandrelReplayShown = {name: name, refused: !!refused, checked: !!checked, score: score};

@@ -46,6 +46,7 @@ int main() {
         if (web_take_replay(replay, kReplayPathSize) != 0) {
             // Watched in the window's viewer; Escape there goes back to the game, not to the
             // restart screen.
+            web_silence();
             const char* const argv[] = {"vandrel", "--data-dir", kDataDir, "--replay", replay, nullptr};
             const int status = RunVandrel(5, argv, PageFactory());
             web_replay_shown(status == kRefused ? 1 : 0, status == 0 ? 1 : 0, score);

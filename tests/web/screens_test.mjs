@@ -99,7 +99,7 @@ try {
     }
     let said = '';
     await waitFor(`${refusal.what}: refused in one sentence`, async () => refusal.says.test(said = await note(page)), 10000);
-    check(!said.includes('\n'), `${refusal.what}: "${said.slice(0, 160)}"`);
+    check(!said.includes('\n') && !said.includes('/tmp/'), `${refusal.what}: "${said.slice(0, 160)}"`);
     await sleep(300);
     check(await menuShown(page), `${refusal.what}: the game plays on`);
     await page.close();
@@ -156,6 +156,11 @@ try {
   // fullscreen controls, and the display pace of the settings.
   {
     const page = await newPage(context, 'controls');
+    await page.addInitScript(() => {
+      window.__frames = 0;
+      const frame = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => { window.__frames++; return frame(callback); };
+    });
     await openGame(page, url);
     check(/Vandrel/.test(await page.title()), 'the title names the game');
     const icon = await page.request.get(await page.evaluate(() => document.querySelector('link[rel=icon]').href));
@@ -182,17 +187,25 @@ try {
     await press(page, 't');
     await sleep(300);
 
-    // The display pace: one pass per animation frame (60 Hz here), not one every 17 ms.
+    // The display pace: each pass waits for an animation frame (the page asks for one per pass),
+    // where the designed pace asks for none. Counted, not timed, so a loaded machine passes too.
+    const framesAndPasses = () => page.evaluate(() => [window.__frames, window.vandrelPresents]);
+    const before = await framesAndPasses();
+    await sleep(2000);
+    const designed = await framesAndPasses();
     await press(page, 'F1');
     await press(page, 'ArrowDown', 4);  // FRAME PACE
     await press(page, 'ArrowRight');
     await press(page, 'F1');
     await sleep(1000);
-    const a = await page.evaluate(() => [window.vandrelPresents, performance.now()]);
-    await sleep(5000);
-    const b = await page.evaluate(() => [window.vandrelPresents, performance.now()]);
-    const rate = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
-    check(rate > 59.4 && rate < 61, `with the display pace a pass per animation frame (${rate.toFixed(1)} passes/s)`);
+    const a = await framesAndPasses();
+    await sleep(3000);
+    const b = await framesAndPasses();
+    check(designed[0] === before[0], 'with the designed pace no pass waits for an animation frame');
+    const passes = b[1] - a[1];
+    check(passes > 30 && Math.abs((b[0] - a[0]) - passes) <= 2,
+          `with the display pace every pass waits for one (${b[0] - a[0]} frames asked for, ${passes} passes, ` +
+          `${(passes / 3).toFixed(1)} passes/s)`);
     await page.close();
   }
 
