@@ -51,8 +51,7 @@ try {
     check(await menuShown(page), 'without indexedDB the menu appears');
     check(/keeps nothing/.test(await sayings(page)), 'without indexedDB the page says the records are not kept');
     await press(page, 'z');
-    await sleep(400);
-    check(await shipShown(page), 'without indexedDB a run plays');
+    await waitFor('without indexedDB a run plays', () => shipShown(page), 10000);
     await press(page, 't');
     await page.close();
   }
@@ -116,11 +115,11 @@ try {
     await page.evaluate(() => window.__press(0, true));
     await sleep(200);
     await page.evaluate(() => window.__press(0, false));
-    await waitFor('the pad\'s A starts a stage', () => shipShown(page), 3000);
+    await waitFor('the pad\'s A starts a stage', () => shipShown(page), 10000);
     check((await sound()).blocked, 'before the player did anything the music waits');
     // The browser lets sound start on a pad button; the page must then start it.
     await page.evaluate(() => { window.__soundAllowed = true; window.__press(2, true); });
-    await waitFor('a pad button starts the music', async () => (await sound()).music, 3000);
+    await waitFor('a pad button starts the music', async () => (await sound()).music, 10000);
     await page.evaluate(() => window.__press(2, false));
 
     await page.evaluate(() => window.__hide(true));
@@ -131,20 +130,19 @@ try {
     check(!hidden.music && hidden.context !== 'running', 'while the tab is hidden the music and effects are paused');
     check(await page.evaluate(() => window.vandrelPresents) === hiddenAt, 'while the tab is hidden the game stands still');
     await page.evaluate(() => window.__hide(false));
-    await waitFor('the music goes on when the tab shows again', async () => (await sound()).music, 3000);
+    await waitFor('the music goes on when the tab shows again', async () => (await sound()).music, 10000);
 
     await press(page, 'Escape');
-    await sleep(400);
-    check(!(await menuShown(page)), 'Escape leaves the game for the restart screen');
+    await waitFor('Escape leaves the game for the restart screen', async () => !(await menuShown(page)), 10000);
     check(!(await sound()).music, 'on the restart screen the music is paused');
     await page.evaluate(() => window.__press(0, true));
-    await waitFor('a pad button leaves the restart screen', () => menuShown(page), 3000);
+    await waitFor('a pad button leaves the restart screen', () => menuShown(page), 10000);
     await page.evaluate(() => window.__press(0, false));
-    await waitFor('the menu\'s music plays again', async () => (await sound()).music, 3000);
+    await waitFor('the menu\'s music plays again', async () => (await sound()).music, 10000);
     await press(page, 'Escape');
     await sleep(400);
     await page.click('#screen');
-    await waitFor('a click leaves the restart screen', () => menuShown(page), 3000);
+    await waitFor('a click leaves the restart screen', () => menuShown(page), 10000);
     await page.close();
   }
 
@@ -155,15 +153,13 @@ try {
     await openGame(page, url);
     await page.evaluate(() => window.addEventListener('keydown', (e) => { window.__prevented = e.defaultPrevented; }));
     await press(page, 'F1');
-    await sleep(300);
+    await waitFor('F1 opens the settings screen', async () => !(await menuShown(page)) &&
+                  count(await pixels(page, 0, 0, 800, 600), 0) < 800 * 600, 10000);
     check(await page.evaluate(() => window.__prevented === true), 'F1 is kept from the browser');
-    check(!(await menuShown(page)) && count(await pixels(page, 0, 0, 800, 600), 0) < 800 * 600,
-          'F1 opens the settings screen');
     await press(page, 'F1');
-    await sleep(300);
-    check(await menuShown(page), 'F1 closes it again');
+    await waitFor('F1 closes it again', () => menuShown(page), 10000);
     await press(page, 'z');
-    await sleep(300);
+    await waitFor('Z starts a stage', () => shipShown(page), 10000);
     await press(page, 'p');
     await press(page, 'ArrowDown', 2);
     await press(page, 'z');

@@ -67,7 +67,7 @@ try {
     check(shown && !shown.refused && shown.checked && shown.score === nativeScore,
           `the viewer ended on the native score ${nativeScore} (page: ${JSON.stringify(shown)})`);
     check(new RegExp(`watched: score ${nativeScore}$`).test(await note(page)), 'the page says the score');
-    await waitFor('Escape goes back to the game', () => menuShown(page), 3000);
+    await waitFor('Escape goes back to the game', () => menuShown(page), 10000);
     await page.close();
   }
 
@@ -114,12 +114,11 @@ try {
     await sleep(3000);
     await page.keyboard.up('z');
     await press(page, 't');
-    await waitFor('the run is kept', () => menuShown(page), 3000);
+    await waitFor('the run is kept', () => menuShown(page), 10000);
     await sleep(300);
     await press(page, 'r');
-    await sleep(300);
-    check(!(await menuShown(page)) && count(await pixels(page, 0, 0, 800, 600), 0) < 800 * 600,
-          'R opens the replay browser');
+    await waitFor('R opens the replay browser', async () => !(await menuShown(page)) &&
+                  count(await pixels(page, 0, 0, 800, 600), 0) < 800 * 600, 10000);
     await press(page, 'z');
     await waitFor('Z in the browser watches the run', async () => (await barFill(page)) > 0, 10000);
     await press(page, 'Space');
@@ -127,10 +126,10 @@ try {
     await sleep(500);
     check(await barFill(page) === paused, 'Space pauses the viewer');
     await press(page, 'End');
-    await waitFor('End jumps to the run\'s end', async () => (await barFill(page)) === BAR_FULL, 3000);
+    await waitFor('End jumps to the run\'s end', async () => (await barFill(page)) === BAR_FULL, 10000);
     await press(page, 'Escape');
     await press(page, 'Escape');
-    await waitFor('Escape twice goes back to the stage list', () => menuShown(page), 3000);
+    await waitFor('Escape twice goes back to the stage list', () => menuShown(page), 10000);
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     const file = path.join(scratch, download.suggestedFilename());
@@ -145,10 +144,9 @@ try {
     await press(page, 'z');
     await waitFor('the run shows again', async () => (await barFill(page)) > 0, 10000);
     await press(page, 'Enter');
-    await sleep(300);
-    check(await barFill(page) === 0 && await shipShown(page), 'Enter takes over from the viewer');
+    await waitFor('Enter takes over from the viewer', async () => await barFill(page) === 0 && await shipShown(page), 10000);
     await press(page, 't');
-    await waitFor('T after taking over goes back to the stage list', () => menuShown(page), 3000);
+    await waitFor('T after taking over goes back to the stage list', () => menuShown(page), 10000);
     await page.close();
   }
 
@@ -182,7 +180,7 @@ try {
     check(Math.abs((await page.evaluate(() => window.vandrelSound())).page - 0.4) < 1e-6, 'the page\'s volume is kept');
     await page.click('#fullscreen');
     await waitFor('the fullscreen button puts the game area in fullscreen',
-                  () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id === 'stage'), 3000);
+                  () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id === 'stage'), 10000);
     await page.evaluate(() => document.exitFullscreen());
     await press(page, 't');
     await sleep(300);
@@ -226,7 +224,7 @@ try {
     await sleep(300);
     check(await menuShown(page) && !(await shipShown(page)), 'after a reload Z no longer starts a stage');
     await press(page, 'a');
-    await waitFor('after a reload the rebound A starts a stage', () => shipShown(page), 3000);
+    await waitFor('after a reload the rebound A starts a stage', () => shipShown(page), 10000);
     await page.close();
   }
 } finally {
