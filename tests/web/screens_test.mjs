@@ -71,6 +71,27 @@ try {
     await page.close();
   }
 
+  // The same run opened from disk, dropped on the page in the middle of a stage.
+  {
+    const page = await newPage(context, 'dropped run');
+    await openGame(page, url);
+    await press(page, 'z');
+    await waitFor('a stage plays', () => shipShown(page), 10000);
+    await page.evaluate((content) => {
+      const data = new DataTransfer();
+      data.items.add(new File([content], 'run.vreplay'));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+    }, text);
+    await waitFor('a run dropped during a stage opens the viewer', async () => (await barFill(page)) > 0, 15000);
+    await press(page, 'End');
+    await waitFor('End goes to its end', async () => (await barFill(page)) === BAR_FULL, 10000);
+    await press(page, 'Escape');
+    await waitFor('the dropped run ends on the native score',
+                  () => page.evaluate((score) => window.vandrelReplayShown && window.vandrelReplayShown.score === score,
+                                      nativeScore), 10000);
+    await page.close();
+  }
+
   // Replays that are not, or not from here: one sentence each, and the game plays on.
   const refusals = [
     { what: 'another site', hash: '#replay=http://example.com/run.vreplay', says: /only from this page's own site/ },
