@@ -21,6 +21,8 @@ tools/build_web.sh build-web
 ctest --test-dir build-wasm --output-on-failure -j"$jobs"
 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 node tests/web/page_test.mjs build-web
+node tests/web/faults_test.mjs build-web
+node tests/web/screens_test.mjs build-web build/vandrel
 
 echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel

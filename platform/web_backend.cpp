@@ -9,10 +9,6 @@
 #include "platform/web_keymap.h"
 #include "platform/web_screen.h"
 
-namespace {
-constexpr int kMaxPads = 4;
-}  // namespace
-
 void OpenPage() {
     std::vector<const char*> codes;
     std::vector<uint8_t> scans;
@@ -20,7 +16,7 @@ void OpenPage() {
     for (int i = 0; i < WEB_KEY_COUNT; ++i) {
         codes.push_back(WEB_KEYS[i].code);
         scans.push_back(WEB_KEYS[i].scan);
-        prevent[WEB_KEYS[i].scan] = IsGameKey(WEB_KEYS[i].scan) ? 1 : 0;
+        prevent[WEB_KEYS[i].scan] = BrowserKeepsKey(WEB_KEYS[i].scan) ? 0 : 1;
     }
     web_open(codes.data(), scans.data(), WEB_KEY_COUNT, prevent);
 }
@@ -32,12 +28,13 @@ bool WebBackend::Init() {
     return true;
 }
 
-// A page is never closed from inside; a hidden tab stops the game until it shows again.
+// A hidden tab stops the game until it shows again. A replay the player opened ends the session
+// as closing the window would, so that the page can show it.
 int WebBackend::ProcessMessage() {
     while (web_hidden() != 0) {
         web_wait_visible();
     }
-    return 0;
+    return web_replay_waiting() != 0 ? -1 : 0;
 }
 
 int WebBackend::Clock() {
@@ -47,17 +44,12 @@ int WebBackend::Clock() {
 
 void WebBackend::Sleep(int ms) { web_wait(ms > 0 ? ms : 0); }
 
-void WebBackend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
-    web_read_keys(keys);
-    int32_t pads[kMaxPads * 3];
-    const int count = web_read_pads(pads, kMaxPads);
-    for (int i = 0; i < count; ++i) {
-        const WebPad pad = {static_cast<uint32_t>(pads[i * 3]), pads[i * 3 + 1], pads[i * 3 + 2]};
-        AddWebPadKeys(pad, keys);
-    }
-}
+void WebBackend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) { device_.Read(keys); }
 
-void WebBackend::Present() { ShowOnPage(screen_); }
+void WebBackend::Present() {
+    ShowOnPage(screen_);
+    if (device_.Vsync()) web_wait_frame();
+}
 
 int WebBackend::LoadSound(const char* path, int buffers) { return web_load_sound(path, buffers); }
 

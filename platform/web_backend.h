@@ -1,4 +1,5 @@
-// The platform in a web page: canvas, keys and gamepads, the monotonic clock, WebAudio.
+// The platform in a web page: canvas, keys and gamepads, the monotonic clock, WebAudio, and the
+// settings a player changes (WebDevice).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include "platform/framebuffer.h"
 #include "platform/glyph_font.h"
 #include "platform/platform.h"
+#include "platform/web_device.h"
 
 class WebBackend final : public Platform {
 public:
@@ -26,8 +28,10 @@ public:
     int LoadSound(const char* path, int buffers) override;
     void PlaySound(int handle) override;
     void StopSound(int handle) override;
+    Device* GetDevice() override { return &device_; }
 
 private:
+    WebDevice device_;
     Framebuffer screen_;
     GlyphFont font_;
 };

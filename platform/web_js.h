@@ -11,8 +11,10 @@ extern "C" {
 void web_open(const char* const* key_codes, const uint8_t* key_scans, int key_count, const uint8_t* prevent);
 // The browser's monotonic clock in milliseconds (performance.now()).
 double web_now();
-// Waits about ms milliseconds; 0 is one turn of the browser's event loop. Waits.
+// Waits about ms milliseconds, at least one (a timer, never a loop of turns). Waits.
 void web_wait(int ms);
+// Waits for the page's next animation frame: the display pace. Waits.
+void web_wait_frame();
 // 1 while the tab is hidden; web_wait_visible waits until it shows again.
 int web_hidden();
 void web_wait_visible();
@@ -28,8 +30,30 @@ void web_present(const uint8_t* rgba, int x, int y, int width, int height);
 int web_load_sound(const char* path, int buffers);
 void web_play_sound(int handle);
 void web_stop_sound(int handle);
-// Waits for a fresh key press; the keys held then stay out of the snapshot until released.
-void web_wait_key();
+// Waits for a fresh key press, a click on the page or a gamepad button (each also lets sound
+// start); the keys held then stay out of the snapshot until released. Waits.
+void web_wait_start();
+// Forgets every key press not read yet, and keeps the keys held now out of the snapshot until
+// released: a new session must not take the key that ended the last one.
+void web_forget_keys();
+// Stops the music and every effect: nothing sounds on the restart screen.
+void web_silence();
+// Key presses (scan codes, auto-repeat left out) since the last call, oldest first, one per call;
+// 0 when there is none left.
+int web_take_key_press();
+// The settings: volumes in percent, fullscreen (the page's game area), and the display's refresh
+// rate as measured from animation frames (0 until measured).
+void web_set_volumes(int music_percent, int effects_percent);
+void web_set_fullscreen(int on);
+int web_fullscreen();
+int web_refresh_rate();
+// 1 while a replay the player opened (file, drop, or the page's #replay= address) waits to be shown.
+int web_replay_waiting();
+// Writes the waiting replay's path (NUL-terminated, at most size bytes) and takes it; 0 when none.
+int web_take_replay(char* path, int size);
+// After a replay was shown, for the page's line under the game: refused (the runner's last line
+// on stderr says why), every check held, and the score where the viewer was left.
+void web_replay_shown(int refused, int checked, int score);
 // Mounts the browser's storage at dir and reads what it holds; saves there are flushed after
 // every file written or renamed. Waits.
 void web_mount_storage(const char* dir);

@@ -36,25 +36,30 @@ const int WEB_KEY_COUNT = sizeof WEB_KEYS / sizeof WEB_KEYS[0];
 
 namespace {
 
-// Standard-mapping button indices (the W3C Gamepad "standard" layout).
-enum StandardButton : int {
-    PAD_A = 0, PAD_B = 1, PAD_BACK = 8, PAD_START = 9,
-    PAD_UP = 12, PAD_DOWN = 13, PAD_LEFT = 14, PAD_RIGHT = 15,
+// Standard-layout buttons in the window's (SDL's) order of controller buttons; -1 for LT and RT.
+constexpr int kWindowButton[WEB_PAD_BUTTON_COUNT] = {
+    0,  1,  2,  3,   // A, B, X, Y
+    9,  10, -1, -1,  // LB, RB, LT, RT
+    4,  6,  7,  8,   // Back, Start, left stick, right stick
+    11, 12, 13, 14,  // D-pad up, down, left, right
+    5,               // Guide
 };
+static_assert(sizeof kWindowButton / sizeof kWindowButton[0] == WEB_PAD_BUTTON_COUNT);
 
 struct PadPair {
-    int button;
+    int button;  // the window's index
     uint8_t code;
 };
 
-constexpr PadPair kPadTable[] = {
-    {PAD_UP, KEY_UP},       {PAD_DOWN, KEY_DOWN},
-    {PAD_LEFT, KEY_LEFT},   {PAD_RIGHT, KEY_RIGHT},
-    {PAD_A, KEY_Z},         {PAD_B, KEY_X},
-    {PAD_START, KEY_P},     {PAD_BACK, KEY_T},
+constexpr int kDpadCount = 4;
+constexpr PadPair kDpadTable[kDpadCount] = {
+    {PAD_BUTTON_DPAD_FIRST, KEY_UP},        {PAD_BUTTON_DPAD_FIRST + 1, KEY_DOWN},
+    {PAD_BUTTON_DPAD_FIRST + 2, KEY_LEFT},  {PAD_BUTTON_DPAD_FIRST + 3, KEY_RIGHT},
 };
+static_assert(sizeof kDpadTable / sizeof kDpadTable[0] == kDpadCount);
 
-constexpr uint8_t kGameKeys[] = {KEY_ESCAPE, KEY_T, KEY_P, KEY_Z, KEY_X, KEY_UP, KEY_LEFT, KEY_RIGHT, KEY_DOWN};
+constexpr uint8_t kKeyReload = 0x3F;    // F5
+constexpr uint8_t kKeyDevTools = 0x58;  // F12
 
 }  // namespace
 
@@ -70,19 +75,25 @@ uint8_t WebScanCodeOf(const char* code) {
     return 0;
 }
 
-bool IsGameKey(uint8_t scan) {
-    for (uint8_t key : kGameKeys) {
-        if (key == scan) {
-            return true;
-        }
-    }
-    return false;
+bool BrowserKeepsKey(uint8_t scan) { return scan == kKeyReload || scan == kKeyDevTools; }
+
+int WindowButtonOf(int web_button) {
+    return web_button >= 0 && web_button < WEB_PAD_BUTTON_COUNT ? kWindowButton[web_button] : -1;
 }
 
-void AddWebPadKeys(const WebPad& pad, uint8_t keys[KEY_STATE_SIZE]) {
-    for (const PadPair& pair : kPadTable) {
-        if ((pad.buttons >> pair.button) & 1u) {
-            keys[pair.code] = 1;
+void AddWebPadKeys(const WebPad& pad, const Bindings& bindings, uint8_t keys[KEY_STATE_SIZE]) {
+    bool held[PAD_BUTTON_COUNT] = {};
+    for (int b = 0; b < WEB_PAD_BUTTON_COUNT; ++b) {
+        const int button = kWindowButton[b];
+        if (button >= 0 && ((pad.buttons >> b) & 1u)) held[button] = true;
+    }
+    for (const PadPair& pair : kDpadTable) {
+        if (held[pair.button]) keys[pair.code] = 1;
+    }
+    for (int action = 0; action < PAD_ACTION_COUNT; ++action) {
+        const int button = bindings.pad[action];
+        if (button >= 0 && button < PAD_BUTTON_COUNT && held[button]) {
+            keys[GameKeyOf(static_cast<PadAction>(action))] = 1;
         }
     }
     if (pad.left_x <= -WEB_PAD_DEAD_ZONE) {

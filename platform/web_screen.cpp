@@ -6,6 +6,12 @@
 #include "platform/sdl_letterbox.h"
 #include "platform/web_js.h"
 
+namespace {
+bool page_fill = false;
+}  // namespace
+
+void SetPageFill(bool fill) { page_fill = fill; }
+
 void ShowOnPage(const Framebuffer& picture) {
     // 0xAARRGGBB words are B, G, R, A in memory; a canvas takes R, G, B, A.
     static std::vector<uint32_t> rgba(Framebuffer::kWidth * Framebuffer::kHeight);
@@ -17,6 +23,6 @@ void ShowOnPage(const Framebuffer& picture) {
     int32_t width = 0;
     int32_t height = 0;
     web_page_size(&width, &height);
-    const LetterboxRect box = ComputeLetterbox(width, height);
+    const LetterboxRect box = ComputeLetterbox(width, height, page_fill);
     web_present(reinterpret_cast<const uint8_t*>(rgba.data()), box.x, box.y, box.width, box.height);
 }

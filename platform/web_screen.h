@@ -4,3 +4,5 @@
 #include "platform/framebuffer.h"
 
 void ShowOnPage(const Framebuffer& picture);
+// The settings' scaling: the largest fit instead of whole multiples.
+void SetPageFill(bool fill);

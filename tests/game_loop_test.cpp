@@ -183,6 +183,31 @@ TEST_F(GameTest, EveryFrameLastsSeventeenVirtualMillisecondsAcrossTheClockWrap) 
     SetPlatform(&platform);
 }
 
+// A machine whose waits end late (a coarse timer, a throttled browser): every sleep lasts 3 ms more
+// than asked.
+class LateSleeper : public HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    void Sleep(int ms) override { HeadlessPlatform::Sleep(ms + kLateMs); }
+    static constexpr int kLateMs = 3;
+};
+
+TEST_F(GameTest, WaitsThatEndLateAreMadeUpInTheNextFrameSoThePaceHolds) {
+    LateSleeper late(CLOCK_MASK - 400);  // across the wrap too
+    SetPlatform(&late);
+    constexpr int kFrames = 60;
+    std::vector<int> clocks;
+    late.SetPassCallback([&](int64_t pass) { return pass <= kFrames; });
+    SetPassHook([&](int64_t) { clocks.push_back(late.Clock()); });
+    GameMain();
+    SetPassHook(nullptr);
+    ASSERT_EQ(clocks.size(), static_cast<size_t>(kFrames + 1));
+    // Every frame still waits its 17 ms less what the last one overran; the overrun never adds up.
+    for (size_t i = 2; i < clocks.size(); ++i) EXPECT_EQ(ClockDiff(clocks[i], clocks[i - 1]), FRAME_MS) << i;
+    EXPECT_LE(ClockDiff(clocks.back(), clocks.front()), kFrames * FRAME_MS + LateSleeper::kLateMs);
+    SetPlatform(&platform);
+}
+
 TEST(Pacing, ClockDifferencesSurviveTheWrap) {
     EXPECT_EQ(ClockDiff(5, 0), 5);
     EXPECT_EQ(ClockDiff(3, CLOCK_MASK - 1), 5);

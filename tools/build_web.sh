@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game for a web page into the folder OUT (index.html, vandrel.js, vandrel.wasm,
-# sound/), ready for any static web server, e.g. `python3 -m http.server -d OUT`.
+# Builds the game for a web page into the folder OUT (index.html, vandrel.HASH.js,
+# vandrel.HASH.wasm, sound/, icons/), ready for any static web server, e.g.
+# `python3 -m http.server -d OUT`. The two program files are named by their content, so a browser
+# never pairs a cached script with another build's module.
 # Also leaves the wasm headless runner and its trace tests in build-wasm/.
 # Usage: tools/build_web.sh OUT
 set -euo pipefail
@@ -26,8 +28,19 @@ emcmake cmake -S "$here" -B "$here/build-wasm" -DCMAKE_BUILD_TYPE=Release \
   -DVANDREL_BAKED_FONT="$here/build-wasm/baked_font.cpp" >/dev/null
 cmake --build "$here/build-wasm" -j"$jobs"
 
-mkdir -p "$out/sound"
-cp "$here/web/index.html" "$here/build-wasm/page/vandrel.js" "$here/build-wasm/page/vandrel.wasm" "$out/"
+mkdir -p "$out/sound" "$out/icons"
+rm -f "$out"/vandrel.*js "$out"/vandrel.*wasm
+name_by_content() {
+  local file=$1 ext=$2 hash
+  hash=$(sha256sum "$file" | cut -c1-16)
+  cp "$file" "$out/vandrel.$hash.$ext"
+  echo "vandrel.$hash.$ext"
+}
+js=$(name_by_content "$here/build-wasm/page/vandrel.js" js)
+wasm=$(name_by_content "$here/build-wasm/page/vandrel.wasm" wasm)
+sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" "$here/web/index.html" >"$out/index.html.new"
+mv "$out/index.html.new" "$out/index.html"
 cp "$here"/sound/*.mp3 "$here"/sound/*.ogg "$out/sound/"
-size=$(cat "$out/vandrel.js" "$out/vandrel.wasm" | gzip -9 | wc -c)
-echo "web build in $out: vandrel.js + vandrel.wasm $((size / 1024)) KB gzipped"
+cp "$here/dist/icons/vandrel-32.png" "$here/dist/icons/vandrel.svg" "$out/icons/"
+size=$(cat "$out/$js" "$out/$wasm" | gzip -9 | wc -c)
+echo "web build in $out: $js + $wasm $((size / 1024)) KB gzipped"

@@ -1,4 +1,5 @@
-// The page's program: the game on the browser backend, and a restart screen after each quit.
+// The page's program: the game on the browser backend, a restart screen after each quit, and the
+// replays the player opens in the page.
 #include <unistd.h>
 
 #include <memory>
@@ -11,12 +12,16 @@
 #include "platform/web_screen.h"
 #include "run/reset_globals.h"
 #include "run/runner.h"
+#include "shell/game.h"
 
 namespace {
 
 // The browser's storage holds the home folder, so the records, settings and kept replays that
 // the game writes there or in the working directory outlive the page.
 constexpr const char* kDataDir = "/home/web_user";
+// The runner's status for a file that is not a replay; a desync is 1.
+constexpr int kRefused = 2;
+constexpr int kReplayPathSize = 256;
 
 void ShowRestartScreen() {
     Framebuffer screen;
@@ -26,18 +31,37 @@ void ShowRestartScreen() {
     ShowOnPage(screen);
 }
 
+WindowFactory PageFactory() {
+    return [] { return std::make_unique<WebBackend>(); };
+}
+
 }  // namespace
 
 int main() {
     OpenPage();
     web_mount_storage(kDataDir);
     chdir(kDataDir);
-    // Every per-user file in the stored folder, whatever $HOME says.
-    const char* const argv[] = {"vandrel", "--data-dir", kDataDir, nullptr};
     for (;;) {
-        RunVandrel(3, argv, [] { return std::make_unique<WebBackend>(); });
+        char replay[kReplayPathSize];
+        if (web_take_replay(replay, kReplayPathSize) != 0) {
+            // Watched in the window's viewer; Escape there goes back to the game, not to the
+            // restart screen.
+            web_silence();
+            const char* const argv[] = {"vandrel", "--data-dir", kDataDir, "--replay", replay, nullptr};
+            const int status = RunVandrel(5, argv, PageFactory());
+            web_replay_shown(status == kRefused ? 1 : 0, status == 0 ? 1 : 0, score);
+            ResetGameGlobals();
+            web_forget_keys();
+            continue;
+        }
+        // Every per-user file in the stored folder, whatever $HOME says.
+        const char* const argv[] = {"vandrel", "--data-dir", kDataDir, nullptr};
+        RunVandrel(3, argv, PageFactory());
         ResetGameGlobals();
+        // A replay opened during the game ended it: show the replay, no restart screen.
+        if (web_replay_waiting() != 0) continue;
+        web_silence();
         ShowRestartScreen();
-        web_wait_key();
+        web_wait_start();
     }
 }

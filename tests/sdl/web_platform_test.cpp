@@ -59,21 +59,22 @@ TEST(WebKeymap, EveryKeyTheWindowKnowsHasItsBrowserNameAndNoOther) {
     EXPECT_EQ(page_codes, window_codes);
 }
 
-TEST(WebKeymap, GameKeysByName) {
+TEST(WebKeymap, KeysByNameAndWhichTheBrowserKeeps) {
     const struct {
         const char* code;
         uint8_t scan;
-        bool game;
+        bool browser;
     } cases[] = {
-        {"ArrowUp", KEY_UP, true},    {"ArrowDown", KEY_DOWN, true}, {"ArrowLeft", KEY_LEFT, true},
-        {"ArrowRight", KEY_RIGHT, true}, {"KeyZ", KEY_Z, true},   {"KeyX", KEY_X, true},
-        {"KeyP", KEY_P, true},        {"KeyT", KEY_T, true},         {"Escape", KEY_ESCAPE, true},
-        {"KeyA", 0x1E, false},        {"F11", 0, false},             {"", 0, false},
-        {"keyz", 0, false},
+        {"ArrowUp", KEY_UP, false},    {"ArrowDown", KEY_DOWN, false}, {"ArrowLeft", KEY_LEFT, false},
+        {"ArrowRight", KEY_RIGHT, false}, {"KeyZ", KEY_Z, false},   {"KeyX", KEY_X, false},
+        {"KeyP", KEY_P, false},        {"KeyT", KEY_T, false},         {"Escape", KEY_ESCAPE, false},
+        {"KeyA", 0x1E, false},         {"F1", 0x3B, false},            {"Tab", 0x0F, false},
+        {"F5", 0x3F, true},            {"F12", 0x58, true},
+        {"F11", 0, false},             {"", 0, false},                 {"keyz", 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WebScanCodeOf(c.code), c.scan) << c.code;
-        EXPECT_EQ(IsGameKey(c.scan), c.game) << c.code;
+        if (c.scan != 0) EXPECT_EQ(BrowserKeepsKey(c.scan), c.browser) << c.code;
     }
     EXPECT_EQ(WebScanCodeOf(nullptr), 0);
 }
@@ -108,6 +109,44 @@ TEST(WebKeymap, StandardGamepadMatchesTheWindowsController) {
             EXPECT_EQ(page, window) << "stick " << x << "," << y;
         }
     }
+}
+
+TEST(WebKeymap, EveryStandardButtonAndRebindingMatchesTheWindowsController) {
+    const struct {
+        int web_button;
+        SDL_GameControllerButton sdl_button;
+    } buttons[] = {
+        {0, SDL_CONTROLLER_BUTTON_A},          {1, SDL_CONTROLLER_BUTTON_B},
+        {2, SDL_CONTROLLER_BUTTON_X},          {3, SDL_CONTROLLER_BUTTON_Y},
+        {4, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, {5, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {8, SDL_CONTROLLER_BUTTON_BACK},       {9, SDL_CONTROLLER_BUTTON_START},
+        {10, SDL_CONTROLLER_BUTTON_LEFTSTICK}, {11, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+        {12, SDL_CONTROLLER_BUTTON_DPAD_UP},   {13, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {14, SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {15, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {16, SDL_CONTROLLER_BUTTON_GUIDE},
+    };
+    // Fire on Y, slow on the right shoulder, pause on the left stick's click, back on A.
+    Bindings rebound = DefaultBindings();
+    rebound.pad[PAD_ACTION_FIRE] = SDL_CONTROLLER_BUTTON_Y;
+    rebound.pad[PAD_ACTION_SLOW] = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+    rebound.pad[PAD_ACTION_PAUSE] = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+    rebound.pad[PAD_ACTION_BACK] = SDL_CONTROLLER_BUTTON_A;
+    for (const Bindings& bindings : {DefaultBindings(), rebound}) {
+        for (const auto& b : buttons) {
+            EXPECT_EQ(WindowButtonOf(b.web_button), b.sdl_button);
+            Snapshot page{}, window{};
+            AddWebPadKeys({1u << b.web_button, 0, 0}, bindings, page.data());
+            PadState pad{};
+            pad.buttons[b.sdl_button] = true;
+            AddPadKeys(pad, bindings, window.data());
+            EXPECT_EQ(page, window) << "button " << b.web_button;
+        }
+    }
+    // The triggers are axes to the window: no button of the page stands for them.
+    EXPECT_EQ(WindowButtonOf(6), -1);
+    EXPECT_EQ(WindowButtonOf(7), -1);
+    EXPECT_EQ(WindowButtonOf(17), -1);
+    EXPECT_EQ(WindowButtonOf(-1), -1);
 }
 
 }  // namespace
