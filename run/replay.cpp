@@ -68,7 +68,7 @@ public:
         if (!keys_.Line(line, error)) return false;
         // A run replay's header and start snapshot are read at the end; other lines only hold
         // their place, so its errors name the right line.
-        if (replay_.format == RUN_REPLAY_FORMAT) {
+        if (IsRunReplayFormat(replay_.format)) {
             if (line.compare(0, 2, "# ") == 0 && line.compare(0, 8, "# check ") != 0) run_text_ += line;
             run_text_ += '\n';
         }
@@ -99,8 +99,12 @@ public:
     bool Finish(std::string& error) {
         replay_.keys = keys_.Take();
         if (line_no_ == 0) return Header("", error);
-        if (replay_.format != RUN_REPLAY_FORMAT) return true;
+        if (!IsRunReplayFormat(replay_.format)) return true;
         if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
+        if (replay_.format == SESSION_RUN_REPLAY_FORMAT && !replay_.run.has_session) {
+            error = "a format 4 run replay must have its session's '# session best' line";
+            return false;
+        }
         replay_.run.game_version = replay_.game_version;
         return true;
     }
@@ -117,9 +121,9 @@ private:
             error = "line 1: the replay format version is missing";
             return false;
         }
-        if (format < 1 || format > RUN_REPLAY_FORMAT) {
+        if (format < 1 || format > NEWEST_REPLAY_FORMAT) {
             error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
-                    std::to_string(RUN_REPLAY_FORMAT) + ")";
+                    std::to_string(NEWEST_REPLAY_FORMAT) + ")";
             return false;
         }
         replay_.format = static_cast<int>(format);
@@ -134,7 +138,7 @@ private:
             return false;
         }
         replay_.seed = static_cast<uint32_t>(seed);
-        if (format == RUN_REPLAY_FORMAT) run_text_ = first + '\n';
+        if (IsRunReplayFormat(replay_.format)) run_text_ = first + '\n';
         // The header is a comment to the key script.
         return keys_.Line(first, error);
     }

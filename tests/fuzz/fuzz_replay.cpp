@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(replay.passes >= -1, "passes %" PRId64, replay.passes);
-    FUZZ_CHECK(replay.format >= 1 && replay.format <= RUN_REPLAY_FORMAT, "format %d", replay.format);
+    FUZZ_CHECK(replay.format >= 1 && replay.format <= NEWEST_REPLAY_FORMAT, "format %d", replay.format);
     FUZZ_CHECK(replay.format == 1 || (!replay.game_version.empty() && replay.game_version.size() <= 32),
                "game version '%s'", replay.game_version.c_str());
     FUZZ_CHECK((replay.format == 1) == (replay.math_version == 0), "math version %d", replay.math_version);
