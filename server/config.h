@@ -1,0 +1,29 @@
+// The server's settings, from its command line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "server/verify_child.h"
+
+// A run replay of a whole stage is some 100 KiB and its session's keys add a few lines a second of
+// menus and runs before it; 4 MiB holds hours of session.
+constexpr size_t DEFAULT_MAX_BODY = size_t(4) << 20;
+constexpr int DEFAULT_SUBMISSIONS_PER_MINUTE = 30;
+constexpr int RATE_WINDOW_SECONDS = 60;
+constexpr int DEFAULT_HTTP_THREADS = 8;
+constexpr int QUEUE_POLL_MS = 200;  // how often an idle worker looks at the queue
+constexpr int TABLE_LENGTH = 100;   // entries in a table
+
+struct ServerConfig {
+    std::string db;
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    size_t max_body = DEFAULT_MAX_BODY;
+    int submissions_per_minute = DEFAULT_SUBMISSIONS_PER_MINUTE;
+    int workers = 1;  // verification children at once
+    int http_threads = DEFAULT_HTTP_THREADS;
+    std::string program;  // this program's path, for starting the verification children
+    ChildLimits limits = DEFAULT_CHILD_LIMITS;
+};
