@@ -29,10 +29,10 @@ int AdminMain(int argc, char** argv) {
     const std::string command = argv[2];
     if (command == "list" && argc == 3) {
         for (const StoredRun& r : store->ListRuns()) {
-            std::printf("%s %s %s stage %d score %d %s %lld passes game %s math %d seed %lld %s%s%s\n", r.id.c_str(),
-                        r.status.c_str(), r.player.c_str(), r.stage, r.score, r.result.c_str(),
+            std::printf("%s %s %s stage %d score %d %s %lld passes game %s math %d seed %lld %s verifications %d%s%s\n",
+                        r.id.c_str(), r.status.c_str(), r.player.c_str(), r.stage, r.score, r.result.c_str(),
                         static_cast<long long>(r.passes), r.game.c_str(), r.math, static_cast<long long>(r.seed),
-                        r.date.c_str(), r.reason.empty() ? "" : ": ", r.reason.c_str());
+                        r.date.c_str(), r.verifications, r.reason.empty() ? "" : ": ", r.reason.c_str());
         }
         return 0;
     }
