@@ -6,9 +6,9 @@
 namespace {
 // A token has 256 random bits, so nobody guesses one from its hash however fast the hash is; the
 // hash is slow only so that a leaked table is not a list of tokens. These costs take some
-// milliseconds a submission, not the interactive level's 64 MiB and most of a second.
+// milliseconds a submission (4 MiB, two passes), not the interactive level's 64 MiB and most of a second.
 constexpr unsigned long long HASH_OPS = crypto_pwhash_OPSLIMIT_MIN + 1;
-constexpr size_t HASH_MEMORY = size_t(8) << 20;
+constexpr size_t HASH_MEMORY = size_t(4) << 20;
 static_assert(HASH_MEMORY >= crypto_pwhash_MEMLIMIT_MIN, "argon2id needs this much memory at least");
 }  // namespace
 

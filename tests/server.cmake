@@ -6,5 +6,8 @@ if(TARGET vandrel-scores)
   add_test(NAME server.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} sqlite)
   add_test(NAME server.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
     ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} postgresql)
-  set_tests_properties(server.sqlite server.postgresql PROPERTIES LABELS server TIMEOUT 300)
+  add_test(NAME server.two_processes COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
+    ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_concurrency_test.py $<TARGET_FILE:vandrel>
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(server.sqlite server.postgresql server.two_processes PROPERTIES LABELS server TIMEOUT 300)
 endif()
