@@ -31,8 +31,10 @@ RunOutcome Refused(const std::string& why) {
     return outcome;
 }
 
-void SetLimit(int resource, rlim_t value) {
-    rlimit limit{value, value};
+// The hard limit one above the soft one: at the soft limit the child gets its own signal (SIGXCPU,
+// SIGXFSZ) rather than the SIGKILL of the hard one, so the reason can name the limit.
+void SetLimit(int resource, rlim_t value, rlim_t hard_margin = 0) {
+    rlimit limit{value, value + hard_margin};
     setrlimit(resource, &limit);
 }
 }  // namespace
@@ -92,6 +94,10 @@ int VerifyMain(const VerifyLimits& limits) {
 }
 
 RunOutcome VerifyInChild(const std::string& program, const std::string& body, const ChildLimits& limits) {
+    // A child that dies before reading its input must be an error on the pipe, not the end of the
+    // server: the signal is ignored in the whole process (a server wants that of its sockets too).
+    static const bool pipe_signal_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)pipe_signal_ignored;
     int to_child[2], from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0) return Refused("the server could not start a verification");
     if (pipe2(from_child, O_CLOEXEC) != 0) {
@@ -109,7 +115,7 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
         close_range(3, ~0u, 0);
-        SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
+        SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds), 1);
         SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_bytes));
         SetLimit(RLIMIT_FSIZE, 0);  // writes no file
         SetLimit(RLIMIT_CORE, 0);
@@ -174,8 +180,9 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
     }
     if (out_of_time) return Refused("the verification took longer than " + std::to_string(limits.wall_ms / 1000) + " s");
     if (too_long) return Refused("the verification gave no verdict");
-    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+    if (WIFSIGNALED(status) && (WTERMSIG(status) != SIGKILL || verdict.empty())) {
         const int sig = WTERMSIG(status);
+        if (sig == SIGKILL) return Refused("the verification was killed (out of CPU time or memory)");
         return Refused(sig == SIGXCPU ? "the verification used more than " + std::to_string(limits.cpu_seconds) +
                                             " s of CPU time"
                                       : "the verification stopped on signal " + std::to_string(sig));
