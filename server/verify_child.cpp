@@ -116,7 +116,11 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
         dup2(from_child[1], 1);
         close_range(3, ~0u, 0);
         SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds), 1);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space for its shadow: a sanitizer build's
+        // child runs without this one limit.
         SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_bytes));
+#endif
         SetLimit(RLIMIT_FSIZE, 0);  // writes no file
         SetLimit(RLIMIT_CORE, 0);
         SetLimit(RLIMIT_NPROC, 0);  // starts nothing

@@ -37,7 +37,9 @@ TEST(VerifyChild, EveryWayAChildCanGoWrongIsOneLine) {
     } cases[] = {
         {"hangs", "exec sleep 100", "the verification took longer than 3 s"},
         {"spins", "while :; do :; done", "the verification used more than 1 s of CPU time"},
+#ifndef __SANITIZE_ADDRESS__
         {"eats memory", "exec python3 -c 'x = bytearray(1 << 30)'", "the verification failed (out of memory?)"},
+#endif
         {"talks too much", "exec yes", "the verification gave no verdict"},
         {"says nothing", "exit 0", "the verification gave no verdict"},
         {"says something else", "echo '{\"ok\": true}'", "the verification gave no verdict"},
