@@ -28,6 +28,8 @@ const char* const USAGE =
     "       vandrel-scores admin --db DB list | remove RUN | remove-player NAME | remove-version game|math VERSION\n"
     "       vandrel-scores token   (prints a new player token)\n";
 constexpr int EXIT_USAGE = 2;
+// Requests one connection may carry before the server closes it.
+constexpr size_t KEEP_ALIVE_REQUESTS = 100;
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vandrel-scores: %s\n%s", why.c_str(), USAGE);
@@ -131,7 +133,7 @@ int Serve(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
     StorePool pool;
-    if (!pool.Open(config.db, config.http_threads, error)) {
+    if (!pool.Open(config.db, config.store_connections, error)) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
@@ -144,6 +146,10 @@ int Serve(int argc, char** argv) {
     httplib::Server server;
     const int threads = config.http_threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Each answer is written as a header and then a body: with Nagle's algorithm on, the body
+    // waits for the client's delayed acknowledgement (40 ms on Linux).
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     AddRoutes(server, pool, config);
     int port = config.port;
     if (port == 0) {

@@ -38,7 +38,8 @@ struct Param {
 
 std::string BestPerPlayer(const char* condition) {
     return std::string(
-               "SELECT player, score, stage, id, received, game FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY "
+               "SELECT player, score, stage, id, received, game FROM (SELECT player, score, stage, id, received, game, seq, "
+               "ROW_NUMBER() OVER (PARTITION BY "
                "player ORDER BY score DESC, seq) AS n FROM runs WHERE status = 'verified' AND ") +
            condition + ") AS best WHERE n = 1 ORDER BY score DESC, seq LIMIT $2";
 }

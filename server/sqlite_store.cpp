@@ -109,7 +109,8 @@ std::vector<TableEntry> ReadTable(Statement& s) {
 // Each player's best verified run among those the condition picks; ties go to the earlier run.
 std::string BestPerPlayer(const char* condition) {
     return std::string(
-               "SELECT player, score, stage, id, received, game FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY "
+               "SELECT player, score, stage, id, received, game FROM (SELECT player, score, stage, id, received, game, seq, "
+               "ROW_NUMBER() OVER (PARTITION BY "
                "player ORDER BY score DESC, seq) AS n FROM runs WHERE status = 'verified' AND ") +
            condition + ") WHERE n = 1 ORDER BY score DESC, seq LIMIT ?2";
 }
