@@ -4,7 +4,7 @@
 Usage: folder_edges.py SOURCE_DIR
 
 Layers, bottom to top: core, platform, the game folders (enemy, fire, player, then view, then
-shell), run. A folder may include itself and the folders listed for it below; the edges the game's
+shell), run, and server beside it on top. A folder may include itself and the folders listed for it below; the edges the game's
 design forces between the game folders are listed one by one, each with its reason. tests, bench
 and tools stand outside the layers and may include anything. Only platform/sdl_* includes SDL."""
 import os
@@ -24,6 +24,8 @@ ALLOWED = {
     "view": ["core/"] + PLATFORM_INTERFACE + GAME,
     "shell": ["core/"] + PLATFORM_INTERFACE + GAME + ["view/"],
     "run": ["core/", "platform/"] + GAME + ["view/", "shell/"],
+    # The score server, the top floor beside run: it verifies runs with the whole game.
+    "server": ["core/", "platform/"] + GAME + ["view/", "shell/", "run/"],
 }
 
 # (file or folder, include prefix, why the design forces it)
