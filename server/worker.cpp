@@ -27,11 +27,11 @@ bool Workers::Start(const ServerConfig& config, std::string& error) {
                     }
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "vandrel-scores: %s\n", e.what());
-                    if (taken) {
-                        try {
-                            store->ReleaseRun(run.id);
-                        } catch (const std::exception&) {
-                        }
+                    // Whether or not a run was taken, what the failed statement left open is undone
+                    // (on PostgreSQL an aborted transaction would refuse every later statement).
+                    try {
+                        store->ReleaseRun(run.id);
+                    } catch (const std::exception&) {
                     }
                     taken = false;
                 }

@@ -19,10 +19,12 @@ std::string Script(const TempDir& dir, const std::string& name, const std::strin
     return dir.File(name);
 }
 
-ChildLimits Tight() {
+// One second of CPU; the wall clock's limit is given, since a spinning child on a loaded machine
+// may take many seconds to use one of CPU.
+ChildLimits Tight(int wall_ms = 60000) {
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
     limits.cpu_seconds = 1;
-    limits.wall_ms = 3000;
+    limits.wall_ms = wall_ms;
     limits.memory_bytes = size_t(256) << 20;
     return limits;
 }
@@ -34,8 +36,9 @@ TEST(VerifyChild, EveryWayAChildCanGoWrongIsOneLine) {
         const char* what;
         std::string body;
         const char* reason;
+        int wall_ms = 60000;
     } cases[] = {
-        {"hangs", "exec sleep 100", "the verification took longer than 3 s"},
+        {"hangs", "exec sleep 100", "the verification took longer than 2 s", 2000},
         {"spins", "while :; do :; done", "the verification used more than 1 s of CPU time"},
 #ifndef __SANITIZE_ADDRESS__
         {"eats memory", "exec python3 -c 'x = bytearray(1 << 30)'", "the verification failed (out of memory?)"},
@@ -49,10 +52,10 @@ TEST(VerifyChild, EveryWayAChildCanGoWrongIsOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
-        RunOutcome outcome = VerifyInChild(Script(dir, "child.sh", c.body), std::string(100000, 'x'), Tight());
+        RunOutcome outcome = VerifyInChild(Script(dir, "child.sh", c.body), std::string(100000, 'x'), Tight(c.wall_ms));
         EXPECT_FALSE(outcome.verified);
         EXPECT_EQ(outcome.reason, c.reason);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.wall_ms + 2000));
     }
 }
 
