@@ -11,7 +11,10 @@
 #include "run/replay.h"
 #include "run/replay_store.h"
 #include "run/run_replay.h"
+#include "run/reset_globals.h"
+#include "run/snapshot.h"
 #include "run/verify_run.h"
+#include "player/player.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -101,6 +104,30 @@ TEST(VerifyRun, EveryEditIsRefusedWithItsReason) {
         if (format3.compare(from, 10, "# session ") != 0) old += format3.substr(from, end - from);
         from = end;
     }
+    // A start with more lives, written by the game's own snapshot code, so every field and the
+    // digest are as a real snapshot's.
+    int64_t start_pass = 0;
+    ASSERT_TRUE(RestoreSnapshot(replay.run.start, start_pass, error)) << error;
+    lives += 5;
+    std::string more_lives_start;
+    {
+        const std::string taken = TakeSnapshot(start_pass);
+        for (size_t from = 0; from < taken.size();) {
+            size_t end = taken.find('\n', from) + 1;
+            more_lives_start += "# start " + taken.substr(from, end - from);
+            from = end;
+        }
+    }
+    ResetGameGlobals();
+    const size_t start_at = over.find("# start "), start_end = over.find("# start end\n") + 12;
+    const std::string more_lives = over.substr(0, start_at) + more_lives_start + over.substr(start_end);
+    ASSERT_NE(more_lives, over);
+    {
+        Replay edited;
+        ASSERT_TRUE(ParseReplay(more_lives, edited, error)) << error;
+        ASSERT_TRUE(RestoreSnapshot(edited.run.start, start_pass, error)) << error;  // a valid snapshot
+        ResetGameGlobals();
+    }
     const std::string run_key = LineStarting(over, std::to_string(replay.keys.lines[5].pass) + " ");
     const std::string session_key = LineStarting(later, "# session 6210 Z");
     const size_t end_at = over.rfind("# end ");
@@ -119,6 +146,8 @@ TEST(VerifyRun, EveryEditIsRefusedWithItsReason) {
          "the header says clear; the run ended over"},
         {"an edited start snapshot", Replace(over, game_line, richer), DEFAULT_VERIFY_LIMITS,
          "the start snapshot differs from the session re-played from its seed at line 3 ('game')"},
+        {"a snapshot rewritten with more lives", more_lives, DEFAULT_VERIFY_LIMITS,
+         "the start snapshot differs from the session re-played from its seed at line 4 ('player')"},
         {"an edited session key", Replace(later, session_key, "# session 6210"), DEFAULT_VERIFY_LIMITS,
          "the start snapshot differs"},
         {"another session seed", Replace(over, first_line, Replace(first_line, "seed 7001", "seed 7002")),
