@@ -12,8 +12,13 @@ if(TARGET vandrel-scores)
   add_test(NAME server.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} sqlite)
   add_test(NAME server.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
     ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} postgresql)
-  add_test(NAME server.two_processes COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
-    ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_concurrency_test.py $<TARGET_FILE:vandrel>
-    $<TARGET_FILE:vandrel-scores>)
-  set_tests_properties(server.sqlite server.postgresql server.two_processes PROPERTIES LABELS server TIMEOUT 300)
+  set_tests_properties(server.sqlite server.postgresql PROPERTIES LABELS server TIMEOUT 300)
+  # The shared queue under load is the release build's test: the sanitizers find nothing more in
+  # 200 more verifications of the same code, and would double its time.
+  if(NOT VANDREL_SANITIZE)
+    add_test(NAME server.two_processes COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
+      ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_concurrency_test.py $<TARGET_FILE:vandrel>
+      $<TARGET_FILE:vandrel-scores>)
+    set_tests_properties(server.two_processes PROPERTIES LABELS server TIMEOUT 300)
+  endif()
 endif()
