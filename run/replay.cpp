@@ -69,7 +69,7 @@ public:
         if (!keys_.Line(line, error)) return false;
         // A run replay's header and start snapshot are read at the end; other lines only hold
         // their place, so its errors name the right line.
-        if (replay_.format == RUN_REPLAY_FORMAT) {
+        if (IsRunReplayFormat(replay_.format)) {
             if (line.compare(0, 2, "# ") == 0 && line.compare(0, 8, "# check ") != 0) run_text_ += line;
             run_text_ += '\n';
         }
@@ -100,8 +100,12 @@ public:
     bool Finish(std::string& error) {
         replay_.keys = keys_.Take();
         if (line_no_ == 0) return Header("", error);
-        if (replay_.format == RUN_REPLAY_FORMAT) {
+        if (IsRunReplayFormat(replay_.format)) {
             if (!ParseRunHeader(run_text_, replay_.run, error)) return false;
+            if (replay_.format == SESSION_RUN_REPLAY_FORMAT && !replay_.run.has_session) {
+                error = "a format 4 run replay must have its session's '# session best' line";
+                return false;
+            }
             replay_.run.game_version = replay_.game_version;
         }
         return CheckLength(error);
@@ -118,7 +122,7 @@ private:
             error = "the replay has no '# end' line";
             return false;
         }
-        const bool run = replay_.format == RUN_REPLAY_FORMAT;
+        const bool run = IsRunReplayFormat(replay_.format);
         const int64_t first = run ? replay_.run.first_pass : 0;
         if (run && end != first + replay_.run.passes) {
             error = "'# end " + std::to_string(end) + "' is not where the run's " + std::to_string(replay_.run.passes) +
@@ -157,9 +161,9 @@ private:
             error = "line 1: the replay format version is missing";
             return false;
         }
-        if (format < 1 || format > RUN_REPLAY_FORMAT) {
+        if (format < 1 || format > NEWEST_REPLAY_FORMAT) {
             error = "replay format version " + std::to_string(format) + " is not supported (this game reads versions 1 to " +
-                    std::to_string(RUN_REPLAY_FORMAT) + ")";
+                    std::to_string(NEWEST_REPLAY_FORMAT) + ")";
             return false;
         }
         replay_.format = static_cast<int>(format);
@@ -174,7 +178,7 @@ private:
             return false;
         }
         replay_.seed = static_cast<uint32_t>(seed);
-        if (format == RUN_REPLAY_FORMAT) run_text_ = first + '\n';
+        if (IsRunReplayFormat(replay_.format)) run_text_ = first + '\n';
         // The header is a comment to the key script.
         return keys_.Line(first, error);
     }

@@ -57,6 +57,8 @@ public:
     std::string Text(uint32_t seed, int64_t passes) const;
     // The key and check lines so far.
     const std::string& Body() const { return body_; }
+    // True once a line did not fit: the body then stops short of the passes played.
+    bool Full() const { return full_at_ >= 0; }
 
 private:
     void Append(int64_t pass, const std::string& line);

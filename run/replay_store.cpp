@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "world/stage_table.h"
 #include "run/key_script.h"
 #include "run/places.h"
 #include "run/snapshot.h"
@@ -97,7 +98,24 @@ void RunKeeper::StartPractice(int64_t pass, const std::string& source, int64_t s
     info_.practice = true;
     info_.source = SourceWord(source);
     info_.source_pass = source_pass;
+    // From here on the session no longer follows from its seed and keys.
+    session_ = nullptr;
 }
+
+namespace {
+// The key lines of a recorder's body, without its checks.
+std::string KeyLines(const std::string& body) {
+    std::string keys;
+    size_t from = 0;
+    while (from < body.size()) {
+        size_t end = body.find('\n', from);
+        if (end == std::string::npos) end = body.size();
+        if (body[from] != '#') keys.append(body, from, end + 1 - from);
+        from = end + 1;
+    }
+    return keys;
+}
+}  // namespace
 
 void RunKeeper::Start(int64_t pass) {
     in_run_ = true;
@@ -108,9 +126,19 @@ void RunKeeper::Start(int64_t pass) {
     best_before_ = high_scores[stage_index];
     first_pass_ = pass + 1;
     recorder_ = ReplayRecorder();
+    if (session_ != nullptr && !session_->Full()) {
+        info_.has_session = true;
+        info_.session_best = session_best_;
+        info_.session_keys = KeyLines(session_->Body());
+    }
 }
 
 void RunKeeper::AfterPass(int64_t pass) {
+    // No pass from the menu changes a best score, so after the first they are the session's own.
+    if (!session_started_) {
+        session_started_ = true;
+        session_best_.assign(high_scores, high_scores + STAGE_COUNT);
+    }
     if (!in_run_) {
         if (game_state != STATE_MENU && game_state != STATE_QUIT) Start(pass);
         last_state_ = game_state;
@@ -176,7 +204,7 @@ std::vector<ReplayEntry> ListReplays(const std::string& folder) {
         Replay replay;
         if (!ReadReplayFile(entry.path, replay, entry.error)) {
             entry.damaged = true;
-        } else if (replay.format != RUN_REPLAY_FORMAT) {
+        } else if (!IsRunReplayFormat(replay.format)) {
             entry.damaged = true;
             entry.error = "a whole session, not a run";
         } else {
@@ -217,7 +245,7 @@ void PruneReplays(const std::string& folder, int keep, const std::vector<std::st
         // written before records were named so is still a record.
         Replay replay;
         std::string error;
-        if (!ReadReplayFile(path, replay, error) || replay.format != RUN_REPLAY_FORMAT || replay.run.record) continue;
+        if (!ReadReplayFile(path, replay, error) || !IsRunReplayFormat(replay.format) || replay.run.record) continue;
         std::filesystem::remove(path, ec);
     }
 }

@@ -19,6 +19,9 @@ class RunKeeper {
 public:
     RunKeeper(std::string folder, int keep) : folder_(std::move(folder)), keep_(keep) {}
 
+    // The session's own recorder, whose key lines go into each run's file (format 4) so that its
+    // start can be rebuilt from the seed; null (the default) for runs without them (format 3).
+    void FollowSession(const ReplayRecorder* session) { session_ = session; }
     // The run starts after `pass` from the state as it is now, as practice from a replay.
     void StartPractice(int64_t pass, const std::string& source, int64_t source_pass);
     // Called in the pass hook after every pass.
@@ -41,6 +44,9 @@ private:
     int64_t first_pass_ = 0;
     ReplayRecorder recorder_;
     std::vector<std::string> written_;
+    const ReplayRecorder* session_ = nullptr;
+    bool session_started_ = false;
+    std::vector<int> session_best_;  // the best scores after the session's first pass
 };
 
 // One file of the folder as the browser shows it.

@@ -69,7 +69,7 @@ ReplayViewer::~ReplayViewer() { Close(); }
 bool ReplayViewer::Open(const Replay& replay, std::string& error, const OpenProgress& progress) {
     replay_ = replay;
     cancelled_ = false;
-    if (replay_.format == RUN_REPLAY_FORMAT) {
+    if (IsRunReplayFormat(replay_.format)) {
         int64_t before = 0;
         if (!RestoreSnapshot(replay_.run.start, before, error)) return false;
         first_pass_ = before + 1;

@@ -5,6 +5,7 @@
 
 #include "core/detmath.h"
 #include "core/numbers.h"
+#include "run/key_script.h"
 #include "world/stage_table.h"
 
 const char* const GAME_VERSION = VANDREL_VERSION;
@@ -13,6 +14,8 @@ const char* const run_result_titles[RUN_RESULT_COUNT] = {"GAME CLEAR", "GAME OVE
 
 namespace {
 const char* const START = "# start ";
+const char* const SESSION = "# session ";
+const char* const SESSION_BEST = "best ";
 constexpr size_t MAX_WORD = 64;
 
 bool ParseCount(const std::string& word, int64_t max, int64_t& value) {
@@ -53,6 +56,7 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
     static const char* const names[FIELD_COUNT] = {"stage", "result", "score", "passes", "date", "record"};
     bool seen[FIELD_COUNT] = {};
     bool start_open = false, start_closed = false;
+    KeyScriptReader session_keys;  // checks the session's key lines as a key script would
     size_t pos = text.find('\n');
     pos = pos == std::string::npos ? text.size() : pos + 1;
     for (int line_no = 2; pos < text.size(); ++line_no) {
@@ -71,6 +75,33 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
             std::string rest = line.substr(std::strlen(START));
             info.start += rest + "\n";
             if (rest == "end") start_closed = true;
+            continue;
+        }
+        if (line.compare(0, std::strlen(SESSION), SESSION) == 0) {
+            std::string rest = line.substr(std::strlen(SESSION));
+            if (rest.compare(0, std::strlen(SESSION_BEST), SESSION_BEST) == 0) {
+                if (info.has_session) return fail("'session best' is given twice");
+                info.has_session = true;
+                std::string values = rest.substr(std::strlen(SESSION_BEST));
+                size_t from = 0;
+                for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+                    size_t gap = values.find(' ', from);
+                    if ((gap == std::string::npos) != (stage == STAGE_COUNT - 1)) {
+                        return fail("expected '# session best' and " + std::to_string(STAGE_COUNT) + " scores");
+                    }
+                    if (gap == std::string::npos) gap = values.size();
+                    int64_t best = 0;
+                    if (!ParseCount(values.substr(from, gap - from), 2147483647, best)) {
+                        return fail("bad score in 'session best'");
+                    }
+                    info.session_best.push_back(static_cast<int>(best));
+                    from = gap + 1;
+                }
+                continue;
+            }
+            std::string why;
+            if (!session_keys.Line(rest, why)) return fail("session keys: " + why.substr(why.find(": ") + 2));
+            info.session_keys += rest + "\n";
             continue;
         }
         if (line.size() < 2 || line[0] != '#' || line[1] != ' ') continue;
@@ -136,6 +167,10 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
         error = "the start snapshot is missing or cut short";
         return false;
     }
+    if (!info.session_keys.empty() && !info.has_session) {
+        error = "session keys without the session's 'session best' line";
+        return false;
+    }
     if (info.practice && info.record) {
         error = "a practice run cannot be a record";
         return false;
@@ -156,7 +191,8 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
 }
 
 std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end) {
-    std::string text = "# vandrel replay " + std::to_string(RUN_REPLAY_FORMAT) + " game " + info.game_version +
+    const int format = info.has_session ? SESSION_RUN_REPLAY_FORMAT : RUN_REPLAY_FORMAT;
+    std::string text = "# vandrel replay " + std::to_string(format) + " game " + info.game_version +
                        " math " + std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n";
     text += "# stage " + std::to_string(info.stage) + "\n";
     text += std::string("# result ") + run_result_names[info.result] + "\n";
@@ -165,6 +201,21 @@ std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string&
     text += "# date " + info.date + "\n";
     text += std::string("# record ") + (info.record ? "yes" : "no") + "\n";
     if (info.practice) text += "# practice " + info.source + " " + std::to_string(info.source_pass) + "\n";
+    if (info.has_session) {
+        text += SESSION;
+        text += SESSION_BEST;
+        for (size_t i = 0; i < info.session_best.size(); ++i) {
+            text += (i == 0 ? "" : " ") + std::to_string(info.session_best[i]);
+        }
+        text += "\n";
+        size_t from = 0;
+        while (from < info.session_keys.size()) {
+            size_t line_end = info.session_keys.find('\n', from);
+            if (line_end == std::string::npos) line_end = info.session_keys.size();
+            text += SESSION + info.session_keys.substr(from, line_end - from) + "\n";
+            from = line_end + 1;
+        }
+    }
     size_t pos = 0;
     while (pos < info.start.size()) {
         size_t line_end = info.start.find('\n', pos);

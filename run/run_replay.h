@@ -3,9 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Replays of whole sessions are formats 1 and 2; run replays carry a header and a start snapshot.
+// Replays of whole sessions are formats 1 and 2; run replays (formats 3 on) carry a header and a
+// start snapshot. Format 4 also carries the session before the run: its best scores when it began
+// and its key lines from its first pass to the run's, so the start can be rebuilt from the seed.
 constexpr int RUN_REPLAY_FORMAT = 3;
+constexpr int SESSION_RUN_REPLAY_FORMAT = 4;
+constexpr int NEWEST_REPLAY_FORMAT = SESSION_RUN_REPLAY_FORMAT;
+// A file of this format is a run replay (not a whole session).
+inline bool IsRunReplayFormat(int format) { return format >= RUN_REPLAY_FORMAT; }
 extern const char* const GAME_VERSION;
 
 enum RunResult : int { RUN_CLEAR = 0, RUN_OVER = 1, RUN_LEFT = 2 };
@@ -26,11 +33,18 @@ struct RunInfo {
     int64_t source_pass = 0;  // and the pass it was taken over at
     std::string start;        // snapshot at the end of the pass before the run's first
     int64_t first_pass = 0;   // the run's first pass: one after the snapshot's
+    // Format 4: "# session best S0 ... S9" (the stages' best scores when the session began) and
+    // "# session PASS KEYS" lines, the session's keys up to the run, as a key script reads them.
+    bool has_session = false;
+    std::vector<int> session_best;
+    std::string session_keys;
 };
 
-// Reads the "# NAME VALUE" header lines (stage, result, score, passes, date, record, practice) and the "# start " snapshot lines of a run replay's text
+// Reads the "# NAME VALUE" header lines (stage, result, score, passes, date, record, practice,
+// session) and the "# start " snapshot lines of a run replay's text
 // (after its first line). False with a one-line reason naming the line.
 bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error);
 
-// The whole file: header, snapshot, the recorder's key and check lines, and the end line.
+// The whole file: header, snapshot, the recorder's key and check lines, and the end line; format 4
+// when the info has its session, 3 otherwise.
 std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end);

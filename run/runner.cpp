@@ -101,7 +101,7 @@ bool ReadInputs(const Options& options, RunInputs& inputs, std::string& error) {
         }
         if (!options.replay.empty()) {
             if (!ReadReplayFile(options.replay, inputs.replay, error)) return false;
-            if (inputs.replay.format == RUN_REPLAY_FORMAT) {
+            if (IsRunReplayFormat(inputs.replay.format)) {
                 // Checked before any window opens: a snapshot that cannot be restored is not a replay.
                 int64_t ignored = 0;
                 if (!RestoreSnapshot(inputs.replay.run.start, ignored, error)) {
@@ -222,7 +222,7 @@ void ListStages() {
 
 // A run replay also says how its run ended; a session replay is described by where it stopped.
 void ReportVerified(const Replay& replay, int64_t passes, FILE* out) {
-    bool run = replay.format == RUN_REPLAY_FORMAT;
+    bool run = IsRunReplayFormat(replay.format);
     std::fprintf(out, "replay ok: stage %d, score %d, %" PRId64 " passes\n", run ? replay.run.stage : stage_index,
                  run ? replay.run.score : score, run ? replay.run.passes : passes);
 }
@@ -346,6 +346,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // The window keeps as many runs as settings.ini says; headless runs ignore the file.
     const int kept = frontend == nullptr ? DEFAULT_REPLAYS_KEPT : frontend->settings().replays_kept;
     RunKeeper keeper(playback && !viewing ? "" : KeptRunsFolder(places, options), kept);
+    if (!playback) keeper.FollowSession(&recorder);
     // After a take-over the session no longer follows from its seed: its replay stops there.
     int64_t session_end = -1;
     auto write_replay = [&] {
@@ -417,7 +418,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (taken >= 0) begin_practice(taken, options.replay, taken);
         SetPassHook(hook);
         RunMainLoop(run.passes());
-    } else if (playback && replay.format == RUN_REPLAY_FORMAT) {
+    } else if (playback && IsRunReplayFormat(replay.format)) {
         PlayRunReplay(options, replay, run, checker);
     } else {
         GameMain();

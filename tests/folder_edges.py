@@ -4,10 +4,11 @@
 Usage: folder_edges.py SOURCE_DIR
 
 Layers, bottom to top: core, platform, world (the state every part of the game shares), the game
-folders (enemy, fire, player, then view, then shell, the loop), run. A folder may include itself
-and the folders listed for it below; the only edges against the layers are the ones the game's
-design forces between enemy, fire and player, each listed with its reason. tests, bench and tools
-stand outside the layers and may include anything. Only platform/sdl_* includes SDL."""
+folders (enemy, fire, player, then view, then shell, the loop), run, and the score server beside it
+on top. A folder may include itself and the folders listed for it below; the only edges against the
+layers are the ones the game's design forces between enemy, fire and player, each listed with its
+reason. tests, bench and tools stand outside the layers and may include anything. Only
+platform/sdl_* includes SDL."""
 import os
 import re
 import sys
@@ -27,6 +28,8 @@ ALLOWED = {
     "view": BELOW_GAME + GAME,
     "shell": BELOW_GAME + GAME + ["view/"],
     "run": ["core/", "platform/", "world/"] + GAME + ["view/", "shell/"],
+    # The score server, the top floor beside run: it verifies runs with the whole game.
+    "server": ["core/", "platform/", "world/"] + GAME + ["view/", "shell/", "run/"],
 }
 
 # (file or folder, include prefix, why the design forces it): enemies, their fire and the ship

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(error.size() < 200, "error of %zu bytes", error.size());
         return 0;
     }
-    FUZZ_CHECK(replay.format >= 1 && replay.format <= RUN_REPLAY_FORMAT, "format %d", replay.format);
+    FUZZ_CHECK(replay.format >= 1 && replay.format <= NEWEST_REPLAY_FORMAT, "format %d", replay.format);
     FUZZ_CHECK(replay.format == 1 || (!replay.game_version.empty() && replay.game_version.size() <= 32),
                "game version '%s'", replay.game_version.c_str());
     FUZZ_CHECK((replay.format == 1) == (replay.math_version == 0), "math version %d", replay.math_version);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(replay.checks.empty() || replay.checks.back().pass < replay.passes, "a check past the end");
     FUZZ_CHECK(replay.keys.lines.empty() || replay.keys.lines.back().pass < replay.passes, "a key past the end");
     // A run starts in the middle of a session: written again as a whole session it would not be one.
-    if (replay.format == RUN_REPLAY_FORMAT) return 0;
+    if (IsRunReplayFormat(replay.format)) return 0;
 
     // Recorded again (the recorder keeps only changes of keys) and read back: the same run.
     ReplayRecorder recorder;

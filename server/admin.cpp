@@ -1,0 +1,54 @@
+// The admin commands, one line of output a run or a removal.
+#include "server/admin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "server/store.h"
+
+namespace {
+int Usage() {
+    std::fputs("usage: vandrel-scores admin --db DB list | remove RUN | remove-player NAME | "
+               "remove-version game|math VERSION\n",
+               stderr);
+    return 2;
+}
+}  // namespace
+
+int AdminMain(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[0], "--db") != 0) return Usage();
+    std::string error;
+    std::unique_ptr<Store> store = OpenStore(argv[1], error);
+    if (!store) {
+        std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string command = argv[2];
+    if (command == "list" && argc == 3) {
+        for (const StoredRun& r : store->ListRuns()) {
+            std::printf("%s %s %s stage %d score %d %s %lld passes game %s math %d seed %lld %s verifications %d%s%s\n",
+                        r.id.c_str(), r.status.c_str(), r.player.c_str(), r.stage, r.score, r.result.c_str(),
+                        static_cast<long long>(r.passes), r.game.c_str(), r.math, static_cast<long long>(r.seed),
+                        r.date.c_str(), r.verifications, r.reason.empty() ? "" : ": ", r.reason.c_str());
+        }
+        return 0;
+    }
+    int removed = -1;
+    if (command == "remove" && argc == 4) removed = store->RemoveRun(argv[3]);
+    if (command == "remove-player" && argc == 4) removed = store->RemovePlayer(argv[3]);
+    if (command == "remove-version" && argc == 5 && std::strcmp(argv[3], "game") == 0) {
+        removed = store->RemoveGameVersion(argv[4]);
+    }
+    if (command == "remove-version" && argc == 5 && std::strcmp(argv[3], "math") == 0) {
+        char* end = nullptr;
+        long math = std::strtol(argv[4], &end, 10);
+        if (*argv[4] == '\0' || *end != '\0') return Usage();
+        removed = store->RemoveMathVersion(static_cast<int>(math));
+    }
+    if (removed < 0) return Usage();
+    std::printf("removed %d run%s\n", removed, removed == 1 ? "" : "s");
+    return 0;
+}

@@ -1,0 +1,33 @@
+// The server's settings, from its command line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "server/verify_child.h"
+
+// A run replay of a whole stage is some 100 KiB and its session's keys add a few lines a second of
+// menus and runs before it; 4 MiB holds hours of session.
+constexpr size_t DEFAULT_MAX_BODY = size_t(4) << 20;
+constexpr int DEFAULT_SUBMISSIONS_PER_MINUTE = 30;
+constexpr int RATE_WINDOW_SECONDS = 60;
+// A kept-alive connection holds its thread between requests, so there are more threads than
+// clients at once; they share fewer store connections (each request holds one only for its queries).
+constexpr int DEFAULT_HTTP_THREADS = 32;
+constexpr int DEFAULT_STORE_CONNECTIONS = 8;
+constexpr int QUEUE_POLL_MS = 200;  // how often an idle worker looks at the queue
+constexpr int TABLE_LENGTH = 100;   // entries in a table
+
+struct ServerConfig {
+    std::string db;
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    size_t max_body = DEFAULT_MAX_BODY;
+    int submissions_per_minute = DEFAULT_SUBMISSIONS_PER_MINUTE;
+    int workers = 1;  // verification children at once
+    int http_threads = DEFAULT_HTTP_THREADS;
+    int store_connections = DEFAULT_STORE_CONNECTIONS;
+    std::string program;  // this program's path, for starting the verification children
+    ChildLimits limits = DEFAULT_CHILD_LIMITS;
+};

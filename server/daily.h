@@ -1,0 +1,13 @@
+// The daily board: each UTC day has a session seed derived from its date alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "2026-12-14" for a well-formed date (checked as a calendar day), else false.
+bool IsDay(const std::string& day);
+// The day of a time in seconds since 1970, UTC.
+std::string DayOf(int64_t seconds);
+// The first four bytes of SHA-256("vandrel daily DAY"), as the game's seed: anyone can compute
+// it, so the game can offer the day's session with no server at hand.
+uint32_t DailySeed(const std::string& day);

@@ -1,0 +1,44 @@
+// Writing the page; GLib's g_markup_escape_text escapes every text that goes into it.
+#include "server/html_page.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace {
+std::string Escape(const std::string& text) {
+    std::unique_ptr<gchar, decltype(&g_free)> escaped(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())),
+                                                      &g_free);
+    return escaped.get();
+}
+
+void Table(std::string& page, const std::string& title, const std::vector<TableEntry>& entries, bool with_stage) {
+    page += "<h2>" + Escape(title) + "</h2>\n";
+    if (entries.empty()) {
+        page += "<p>No verified runs yet.</p>\n";
+        return;
+    }
+    page += "<table>\n<tr><th>Rank</th><th>Player</th><th>Score</th>";
+    page += with_stage ? "<th>Stage</th>" : "";
+    page += "<th>Date</th><th>Game</th><th>Replay</th></tr>\n";
+    for (const TableEntry& e : entries) {
+        page += "<tr><td>" + std::to_string(e.rank) + "</td><td>" + Escape(e.player) + "</td><td>" +
+                std::to_string(e.score) + "</td>";
+        if (with_stage) page += "<td>" + std::to_string(e.stage) + "</td>";
+        page += "<td>" + Escape(e.date) + "</td><td>" + Escape(e.game) + "</td><td><a href=\"/runs/" + Escape(e.run) +
+                ".vreplay\">replay</a></td></tr>\n";
+    }
+    page += "</table>\n";
+}
+}  // namespace
+
+std::string TablesPage(const std::vector<std::vector<TableEntry>>& stages, const std::string& day,
+                       const std::vector<TableEntry>& daily) {
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Vandrel scores</title></head>\n"
+        "<body>\n<h1>Vandrel scores</h1>\n<p>Every run below was played again by the server from its replay; "
+        "the scores are the server's own.</p>\n";
+    Table(page, "Daily board " + day, daily, true);
+    for (size_t stage = 0; stage < stages.size(); ++stage) Table(page, "Stage " + std::to_string(stage), stages[stage], false);
+    return page + "</body>\n</html>\n";
+}

@@ -1,0 +1,199 @@
+// Routes of the HTTP interface. Every answer is JSON written by nlohmann::json (or the HTML page);
+// every refusal is {"status": "rejected", "reason": ONE LINE}.
+#include "server/http_api.h"
+
+#include <sodium.h>
+
+#include <ctime>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "world/stage_table.h"
+#include "run/replay.h"
+#include "run/run_replay.h"
+#include "server/daily.h"
+#include "server/html_page.h"
+#include "server/players.h"
+
+namespace {
+// Run ids: the first 128 bits of the SHA-256 of the file, so the same file is the same run.
+constexpr size_t RUN_ID_BYTES = 16;
+static_assert(RUN_ID_BYTES <= crypto_hash_sha256_BYTES, "an id is part of the file's hash");
+
+const char* const JSON = "application/json";
+
+std::string RunId(const std::string& body) {
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    char hex[RUN_ID_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, RUN_ID_BYTES);
+    return hex;
+}
+
+bool IsRunId(const std::string& id) {
+    if (id.size() != RUN_ID_BYTES * 2) return false;
+    for (char c : id) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::string Now(const char* format = "%Y-%m-%dT%H:%M:%SZ") {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, format, &tm);
+    return text;
+}
+
+void Reject(httplib::Response& res, int status, const std::string& reason) {
+    res.status = status;
+    res.set_content(nlohmann::json({{"status", "rejected"}, {"reason", reason}}).dump(), JSON);
+}
+
+nlohmann::json RunJson(const StoredRun& run) {
+    nlohmann::json j = {{"id", run.id}, {"status", run.status}, {"player", run.player}, {"date", run.date}};
+    j["reason"] = run.status == "rejected" ? nlohmann::json(run.reason) : nlohmann::json(nullptr);
+    if (run.status == "verified") {
+        j["stage"] = run.stage;
+        j["score"] = run.score;
+        j["result"] = run.result;
+        j["passes"] = run.passes;
+        j["game"] = run.game;
+        j["math"] = run.math;
+    } else {
+        for (const char* field : {"stage", "score", "result", "passes", "game", "math"}) j[field] = nullptr;
+    }
+    return j;
+}
+
+nlohmann::json TableJson(const std::vector<TableEntry>& entries, bool with_stage) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const TableEntry& e : entries) {
+        nlohmann::json j = {{"rank", e.rank}, {"player", e.player}, {"score", e.score},
+                            {"run", e.run},   {"date", e.date},     {"game", e.game}};
+        if (with_stage) j["stage"] = e.stage;
+        list.push_back(j);
+    }
+    return {{"entries", list}};
+}
+
+// What the server can refuse at once, from the file's first lines; the rest is the child's.
+std::string QuickCheck(const std::string& body) {
+    Replay replay;
+    std::string error;
+    if (!ParseReplay(body, replay, error)) return "not a run replay: " + error;
+    if (!IsRunReplayFormat(replay.format)) {
+        return "a whole session (replay format " + std::to_string(replay.format) + "), not a run";
+    }
+    if (replay.format < SESSION_RUN_REPLAY_FORMAT) {
+        return "replay format " + std::to_string(replay.format) + " has no session to rebuild its start from (format " +
+               std::to_string(SESSION_RUN_REPLAY_FORMAT) + " needed)";
+    }
+    if (replay.run.practice) return "a practice run (taken over from a replay) is never listed";
+    return "";
+}
+
+void Submit(const httplib::Request& req, httplib::Response& res, StorePool& pool, const ServerConfig& config) {
+    StorePool::Lease store = pool.Borrow();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (store->CountRequest(req.remote_addr, now - now % RATE_WINDOW_SECONDS) > config.submissions_per_minute) {
+        return Reject(res, 429, "more than " + std::to_string(config.submissions_per_minute) +
+                                    " submissions a minute from this address");
+    }
+    if (req.body.size() > config.max_body) {
+        return Reject(res, 413, "the file is larger than " + std::to_string(config.max_body) + " bytes");
+    }
+    const std::string name = req.get_header_value("Vandrel-Player");
+    const std::string token = req.get_header_value("Vandrel-Token");
+    if (!IsPlayerName(name)) {
+        return Reject(res, 400, "Vandrel-Player must be 1 to " + std::to_string(MAX_PLAYER_NAME) +
+                                    " letters, digits, '_', '-' or '.'");
+    }
+    if (!IsToken(token)) return Reject(res, 400, "Vandrel-Token must be 64 hex digits (256 bits)");
+    const std::string why = QuickCheck(req.body);
+    if (!why.empty()) return Reject(res, 422, why);
+    std::optional<std::string> hash = store->PlayerHash(name);
+    if (!hash) {
+        const std::string fresh = HashToken(token);
+        if (fresh.empty()) return Reject(res, 503, "the server is out of memory");
+        // Two first submissions at once: the first insert owns the name, the other is checked against it.
+        if (!store->ClaimPlayer(name, fresh, Now())) hash = store->PlayerHash(name);
+    }
+    if (hash && !TokenMatches(token, *hash)) {
+        return Reject(res, 403, "the name " + name + " belongs to another token");
+    }
+    const StoredRun run = store->AddRun(RunId(req.body), name, req.body, Now());
+    res.status = 202;
+    res.set_content(nlohmann::json({{"id", run.id}, {"status", run.status}}).dump(), JSON);
+}
+}  // namespace
+
+void AddRoutes(httplib::Server& server, StorePool& pool, const ServerConfig& config) {
+    server.set_payload_max_length(config.max_body);
+    server.Post("/api/runs", [&](const httplib::Request& req, httplib::Response& res) { Submit(req, res, pool, config); });
+    server.Get(R"(/api/runs/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string id = req.matches[1];
+        if (!IsRunId(id)) return Reject(res, 404, "no such run");
+        std::optional<StoredRun> run = pool.Borrow()->GetRun(id);
+        if (!run) return Reject(res, 404, "no such run");
+        res.set_content(RunJson(*run).dump(), JSON);
+    });
+    server.Get(R"(/runs/([^/]+)\.vreplay)", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string id = req.matches[1];
+        std::optional<std::string> body;
+        if (IsRunId(id)) body = pool.Borrow()->GetReplay(id);
+        if (!body) return Reject(res, 404, "no such run");
+        res.set_content(*body, "application/x-vandrel-replay");
+    });
+    server.Get(R"(/api/tables/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string stage = req.matches[1];
+        if (stage.size() != 1 || stage[0] < '0' || stage[0] >= '0' + STAGE_COUNT) {
+            return Reject(res, 404, "stages are 0 to " + std::to_string(STAGE_COUNT - 1));
+        }
+        res.set_content(TableJson(pool.Borrow()->StageTable(stage[0] - '0', TABLE_LENGTH), false).dump(), JSON);
+    });
+    server.Get("/api/daily", [&](const httplib::Request&, httplib::Response& res) {
+        const std::string day = Now("%Y-%m-%d");
+        res.set_content(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
+    });
+    server.Get(R"(/api/daily/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string day = req.matches[1];
+        if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");
+        nlohmann::json j = TableJson(pool.Borrow()->SeedTable(DailySeed(day), TABLE_LENGTH), true);
+        j["date"] = day;
+        j["seed"] = DailySeed(day);
+        res.set_content(j.dump(), JSON);
+    });
+    server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+        StorePool::Lease store = pool.Borrow();
+        std::vector<std::vector<TableEntry>> tables;
+        for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
+        const std::string day = Now("%Y-%m-%d");
+        res.set_content(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH)), "text/html; charset=utf-8");
+    });
+    // Errors the library answers itself (a body over the cap, an unknown path) in the same shape.
+    server.set_error_handler([&config](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        std::string why = res.status == 404 ? "no such page" : "bad request";
+        if (res.status == 413) {
+            // The library caps form bodies far below the file cap: a replay is not a form.
+            why = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded"
+                      ? "send the file as application/x-vandrel-replay, not as a form"
+                      : "the file is larger than " + std::to_string(config.max_body) + " bytes";
+        }
+        Reject(res, res.status, why);
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
+        std::string what = "the server failed";
+        try {
+            if (e) std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "vandrel-scores: %s\n", ex.what());
+        } catch (...) {
+        }
+        Reject(res, 500, what);
+    });
+}

@@ -1,0 +1,141 @@
+"""Shared pieces of the score server tests: starting a server, talking to it, and making runs with
+the game itself (bot sessions and short sessions of runs left with T)."""
+import glob
+import hashlib
+import http.client
+import json
+import os
+import subprocess
+import sys
+import time
+
+REPLAY_TYPE = "application/x-vandrel-replay"
+# How long a submission may stay pending in a test before it counts as hung.
+VERDICT_TIMEOUT_S = 60
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+class Server:
+    """A vandrel-scores process on 127.0.0.1 at a port the kernel picks."""
+
+    def __init__(self, binary, db, *args):
+        self.proc = subprocess.Popen([binary, "--db", db, "--listen", "127.0.0.1:0", *args],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        if "listening on" not in line:
+            self.proc.kill()
+            fail("the server did not start: " + line + self.proc.stderr.read())
+        self.port = int(line.rsplit(":", 1)[1])
+
+    def request(self, method, path, body=None, headers=None, source="127.0.0.1"):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30, source_address=(source, 0))
+        try:
+            conn.request(method, path, body=body, headers=headers or {})
+            response = conn.getresponse()
+            return response.status, response.read()
+        finally:
+            conn.close()
+
+    def get_json(self, path):
+        status, body = self.request("GET", path)
+        check(status == 200, f"GET {path}: {status} {body[:200]!r}")
+        return json.loads(body)
+
+    def submit(self, text, player, token, source="127.0.0.1"):
+        """(status, answer) of a POST /api/runs."""
+        data = text if isinstance(text, bytes) else text.encode()
+        status, body = self.request("POST", "/api/runs", data,
+                                    {"Content-Type": REPLAY_TYPE, "Vandrel-Player": player, "Vandrel-Token": token},
+                                    source)
+        try:
+            return status, json.loads(body)
+        except ValueError:
+            fail(f"POST /api/runs answered {status} with no JSON: {body[:200]!r}")
+
+    def wait(self, run_id):
+        """The run once it is no longer pending."""
+        deadline = time.monotonic() + VERDICT_TIMEOUT_S
+        while time.monotonic() < deadline:
+            run = self.get_json("/api/runs/" + run_id)
+            if run["status"] != "pending":
+                return run
+            time.sleep(0.05)
+        fail(f"run {run_id} still pending after {VERDICT_TIMEOUT_S} s")
+
+    def verdict(self, text, player, token):
+        """('rejected', reason, code) at once or after verification, or ('verified', run, 202)."""
+        status, answer = self.submit(text, player, token)
+        if status != 202:
+            check(answer.get("status") == "rejected" and answer.get("reason"), f"a {status} without a reason: {answer}")
+            return "rejected", answer["reason"], status
+        run = self.wait(answer["id"])
+        return run["status"], run["reason"] if run["status"] == "rejected" else run, status
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        """Stops it with SIGTERM; its status and standard error."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail("the server did not stop on SIGTERM")
+        return self.proc.returncode, self.proc.stderr.read()
+
+
+def token(server_binary):
+    return subprocess.run([server_binary, "token"], check=True, capture_output=True, text=True).stdout.strip()
+
+
+def daily_seed(day):
+    """The server's daily seed, computed here independently: SHA-256 of the day's name."""
+    return int.from_bytes(hashlib.sha256(("vandrel daily " + day).encode()).digest()[:4], "big")
+
+
+def play(game, folder, seed, keys):
+    """Plays a headless session from keys and returns its run replays (oldest first)."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "session.keys"), "w") as out:
+        out.write(keys)
+    subprocess.run([game, "--headless", "--data-dir", os.path.join(folder, "data"), "--seed", str(seed),
+                    "--input", os.path.join(folder, "session.keys"), "--frames", "400000"],
+                   check=True, stderr=subprocess.DEVNULL)
+    files = sorted(glob.glob(os.path.join(folder, "data", "replays", "*.vreplay")))
+    return [open(path).read() for path in files]
+
+
+def bot_session(game, tools, folder, stages, seed):
+    """The bot's key script for the stages (each run to its end), played with the seed."""
+    keys = subprocess.run([sys.executable, os.path.join(tools, "bot_keys.py"), "--game", game, "--stages", stages,
+                           "--seed", str(seed)], check=True, capture_output=True, text=True).stdout
+    return play(game, folder, seed, keys)
+
+
+def short_runs_session(game, folder, seed, count, first_length=40, step=7):
+    """A session of count short runs of stage 0, each left with T after its own number of passes, so
+    that every file differs. The game keeps the 100 newest, so count is at most 100."""
+    lines = ["0"]
+    frame = 2
+    for n in range(count):
+        length = first_length + step * n
+        lines += [f"{frame} Z", f"{frame + 1}", f"{frame + 1 + length} T", f"{frame + 2 + length}"]
+        frame += length + 5
+    lines.append(f"{frame} ESC")
+    return play(game, folder, seed, "\n".join(lines) + "\n")
+
+
+def replay_says(game, path):
+    """The game's own verdict on a replay file: its 'replay ok: ...' line."""
+    done = subprocess.run([game, "--headless", "--replay", path], capture_output=True, text=True)
+    return done.returncode, done.stdout.strip()
