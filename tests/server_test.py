@@ -29,6 +29,20 @@ def line_starting(text, prefix):
     return match.group(0)
 
 
+def rechecked(text):
+    """The run replay with its start snapshot's check worked out anew (64-bit FNV-1a over the
+    snapshot's text before its check line), as an editor who knows the format would."""
+    lines = text.split("\n")
+    check_at = next(i for i, line in enumerate(lines) if line.startswith("# start check "))
+    first = next(i for i, line in enumerate(lines) if line.startswith("# start "))
+    h = 0xcbf29ce484222325
+    for line in lines[first:check_at]:
+        for byte in (line[len("# start "):] + "\n").encode():
+            h = ((h ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    lines[check_at] = "# start check %016x" % h
+    return "\n".join(lines)
+
+
 def header_value(text, name):
     return line_starting(text, f"# {name} ").split(" ", 2)[2]
 
@@ -100,9 +114,9 @@ def run(game, server_binary, tools, db, work):
     edited_key = key_line.split()[0] + (" UP LEFT X" if key_line.split()[1:] != ["UP", "LEFT", "X"] else " DOWN")
     game_line = line_starting(over, "# start game ")
     richer_start = game_line.rsplit(" ", 1)[0] + " " + str(int(game_line.rsplit(" ", 1)[1]) + 5000)
-    richer = edit(edit(over, game_line, richer_start), f"# score {score}\n", f"# score {score + 5000}\n")
-    # The game itself takes the richer start as it stands (its snapshot's digest covers the objects
-    # only, and they are untouched): only re-playing the session finds the edit.
+    richer = rechecked(edit(edit(over, game_line, richer_start), f"# score {score}\n", f"# score {score + 5000}\n"))
+    # The game itself takes the richer start, its check made anew (a score the game could have
+    # reached, the objects untouched): only re-playing the session finds the edit.
     with open(os.path.join(work, "richer.vreplay"), "w") as out:
         out.write(richer)
     check(replay_says(game, os.path.join(work, "richer.vreplay"))[0] == 0, "the game refused the edited snapshot")
@@ -113,10 +127,10 @@ def run(game, server_binary, tools, db, work):
         ("a header claiming another score", edit(over, f"# score {score}\n", f"# score {score + 100}\n"),
          f"the header says score {score + 100}; the run scored {score}"),
         ("a snapshot edited, its digest still right", richer, "the start snapshot differs from the session"),
-        ("a practice run", edit(over, "# record ", "# practice other.vreplay 120\n# record "),
+        ("a practice run", edit(re.sub(r"# record \w+\n", "# record no\n", over), "# record ", "# practice other.vreplay 120\n# record "),
          "a practice run (taken over from a replay) is never listed"),
         ("an old-format replay", without_session(over), "replay format 3 has no session to rebuild its start from"),
-        ("a truncated file", over[:end], "truncated: the file has no '# end PASSES' line"),
+        ("a truncated file", over[:end], "not a run replay: the replay has no '# end' line"),
         ("a file cut in its snapshot", over[:over.index("# start mt")], "not a run replay: "),
         ("not a replay", "GET / HTTP/1.1\r\n\r\n", "not a run replay: not a vandrel replay"),
         ("binary noise", bytes(range(256)) * 16, "not a run replay: "),
