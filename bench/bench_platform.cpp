@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "bench/scenarios.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/random.h"

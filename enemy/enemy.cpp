@@ -144,3 +144,15 @@ void ClearEnemiesAndFire() {
     ClearSubs();
     ClearEnemies();
 }
+
+ENEMY_BODY* NewBlankEnemy(int kind) {
+    switch (kind) {
+        case ENEMY_CLASS_LINEAR: return new ENEMY_ACTION_LINEAR(0, 0, 0, 0, 0);
+        case ENEMY_CLASS_STOP_TO_BACK: return new ENEMY_ACTION_STOP_TO_BACK(0, 0, 0);
+        case ENEMY_CLASS_LINEAR_TO_TURN: return new ENEMY_ACTION_LINEAR_TO_TURN(0, 0, 0, 0, 0, 0, 0);
+        case ENEMY_CLASS_LINEAR_ACCEL: return new ENEMY_ACTION_LINEAR_ACCEL(0, 0, 0, 0, 0, 0);
+        case ENEMY_CLASS_FORWARD_TO_STOP: return new ENEMY_ACTION_FORWARD_TO_STOP(0, 0, 0);
+        case ENEMY_CLASS_CURVE: return new ENEMY_ACTION_CURVE(0, 0, 0, 0, 0, 0);
+        default: return nullptr;
+    }
+}

@@ -1,6 +1,9 @@
 // Enemy bullet motion, the field-edge test and the bullet constructors.
 #include "fire/bullet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/detmath.h"
 #include "player/player.h"
 #include "world/random.h"
@@ -30,6 +33,8 @@ int ENEMY_BULLET::RemoveIfOutside() {
 ENEMY_BULLET_NORMAL::ENEMY_BULLET_NORMAL(double x, double y, double speed, double angle)
     : ENEMY_BULLET(BULLET_CLASS_NORMAL, x, y, speed, angle),
       step_x(vcos(angle) * speed), step_y(vsin(angle) * speed) {}
+
+double ENEMY_BULLET_NORMAL::Reach() const { return std::max(std::fabs(step_x), std::fabs(step_y)); }
 
 void ENEMY_BULLET_NORMAL::Update() {
     x += step_x;
@@ -80,6 +85,8 @@ void ENEMY_BULLET_ACCEL::Update() {
 ENEMY_BULLET_STALL::ENEMY_BULLET_STALL(double x, double y, double speed, double angle)
     : ENEMY_BULLET(BULLET_CLASS_STALL, x, y, speed, angle),
       cos_angle(vcos(angle)), sin_angle(vsin(angle)) {}
+
+double ENEMY_BULLET_STALL::Reach() const { return std::max(std::fabs(speed), 2.0); }
 
 void ENEMY_BULLET_STALL::Update() {
     x += cos_angle * speed;
@@ -167,3 +174,15 @@ void NewBulletRollRing(int n, double x, double y, double speed, double angle, do
 }
 
 void ClearBullets() { bullet_list.Clear(); }
+
+ENEMY_BULLET* NewBlankBullet(int kind) {
+    switch (kind) {
+        case BULLET_CLASS_NORMAL: return new ENEMY_BULLET_NORMAL(0, 0, 0, 0);
+        case BULLET_CLASS_ROLL: return new ENEMY_BULLET_ROLL(0, 0, 0, 0, 0, 0, 0);
+        case BULLET_CLASS_CURVE: return new ENEMY_BULLET_CURVE(0, 0, 0, 0, 0);
+        case BULLET_CLASS_ACCEL: return new ENEMY_BULLET_ACCEL(0, 0, 0, 0, 0);
+        case BULLET_CLASS_STALL: return new ENEMY_BULLET_STALL(0, 0, 0, 0);
+        case BULLET_CLASS_SIN: return new ENEMY_BULLET_SIN(0, 0, 0, 0, 0, 0);
+        default: return nullptr;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "core/geometry.h"
 #include "core/object_list.h"
+#include "world/fields.h"
 
 enum BulletClass : uint8_t {
     BULLET_CLASS_NORMAL = 0,
@@ -36,6 +37,15 @@ public:
     // 1 when the bullet had left the field and is deleted: do not touch it afterwards.
     int RemoveIfOutside();
 
+    // The fields every class has, in the order of the state's walk (world/fields.h).
+    template <typename V>
+    void Fields(V& v) {
+        v.Double(x, fields::X_DIGEST);
+        v.Double(y, fields::Y_DIGEST);
+        v.Double(speed, fields::SPEED_DIGEST);
+        v.Double(angle, fields::ANGLE_DIGEST);
+    }
+
 protected:
     ENEMY_BULLET(BulletClass kind, double x, double y, double speed, double angle);
 };
@@ -46,9 +56,16 @@ class ENEMY_BULLET_NORMAL : public ENEMY_BULLET {
 public:
     ENEMY_BULLET_NORMAL(double x, double y, double speed, double angle);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(step_x, fields::STEP);
+        v.Double(step_y, fields::STEP);
+    }
+    // The farthest it moves in one pass, on either axis.
+    double Reach() const;
 
 private:
-    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -63,9 +80,19 @@ public:
     ENEMY_BULLET_ROLL(double x, double y, double speed, double angle, double radius, double phase,
                       int clockwise);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(center_x, fields::X);
+        v.Double(center_y, fields::Y);
+        v.Double(radius, fields::RADIUS);
+        v.Double(phase, fields::PHASE);
+        v.Int(clockwise, fields::CLOCKWISE);
+        v.Double(step_x, fields::STEP);
+        v.Double(step_y, fields::STEP);
+    }
 
 private:
-    friend struct BulletSnapshot;
     double step_x;
     double step_y;
 };
@@ -75,6 +102,11 @@ public:
     double turn;
     ENEMY_BULLET_CURVE(double x, double y, double speed, double angle, double turn);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(turn, Field{"turn", -limits::RATE, limits::RATE});
+    }
 };
 
 class ENEMY_BULLET_ACCEL : public ENEMY_BULLET {
@@ -82,9 +114,15 @@ public:
     double accel;
     ENEMY_BULLET_ACCEL(double x, double y, double speed, double angle, double accel);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(accel, Field{"acceleration", -limits::RATE, limits::RATE});
+        v.Double(cos_angle, fields::COSINE);
+        v.Double(sin_angle, fields::SINE);
+    }
 
 private:
-    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -93,9 +131,16 @@ class ENEMY_BULLET_STALL : public ENEMY_BULLET {
 public:
     ENEMY_BULLET_STALL(double x, double y, double speed, double angle);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(cos_angle, fields::COSINE);
+        v.Double(sin_angle, fields::SINE);
+    }
+    // The farthest it moves in one pass, on either axis: braking never makes it faster.
+    double Reach() const;
 
 private:
-    friend struct BulletSnapshot;
     double cos_angle;
     double sin_angle;
 };
@@ -108,9 +153,20 @@ public:
     double phase;
     ENEMY_BULLET_SIN(double x, double y, double speed, double angle, double amplitude, double phase);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_BULLET::Fields(v);
+        v.Double(center_x, fields::X);
+        v.Double(center_y, fields::Y);
+        v.Double(amplitude, Field{"amplitude", -limits::RADIUS, limits::RADIUS});
+        v.Double(phase, fields::PHASE);
+        v.Double(step_x, fields::STEP);
+        v.Double(step_y, fields::STEP);
+        v.Double(cos_side, fields::COSINE);
+        v.Double(sin_side, fields::SINE);
+    }
 
 private:
-    friend struct BulletSnapshot;
     double step_x;
     double step_y;
     double cos_side;  // of the direction square to the flight
@@ -118,6 +174,22 @@ private:
 };
 
 extern ObjectList<ENEMY_BULLET> bullet_list;
+
+// Walks the fields of a bullet of any class. A new class adds its case here and in NewBlankBullet.
+template <typename V>
+void BulletFields(V& v, ENEMY_BULLET& b) {
+    switch (b.kind) {
+        case BULLET_CLASS_NORMAL: static_cast<ENEMY_BULLET_NORMAL&>(b).Fields(v); break;
+        case BULLET_CLASS_ROLL: static_cast<ENEMY_BULLET_ROLL&>(b).Fields(v); break;
+        case BULLET_CLASS_CURVE: static_cast<ENEMY_BULLET_CURVE&>(b).Fields(v); break;
+        case BULLET_CLASS_ACCEL: static_cast<ENEMY_BULLET_ACCEL&>(b).Fields(v); break;
+        case BULLET_CLASS_STALL: static_cast<ENEMY_BULLET_STALL&>(b).Fields(v); break;
+        case BULLET_CLASS_SIN: static_cast<ENEMY_BULLET_SIN&>(b).Fields(v); break;
+    }
+}
+
+// A bullet of the class with every field zero, unlinked, for a walk to fill; null for no class.
+ENEMY_BULLET* NewBlankBullet(int kind);
 
 // Every constructor links its bullets at the head of bullet_list; aimed ones aim at the ship.
 ENEMY_BULLET* NewBulletAimed(double x, double y, double speed);

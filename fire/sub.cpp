@@ -78,3 +78,22 @@ ENEMY_SUB* NewSubSecVer(double x, double y, double speed, double angle) {
 }
 
 void ClearSubs() { sub_list.Clear(); }
+
+ENEMY_SUB* NewBlankSub(int kind) {
+    switch (kind) {
+        case SUB_CLASS_TATENAGA: return new ENEMY_SUB_TATENAGA(0, 0, 0, 0);
+        case SUB_CLASS_SEC_CHASE: return new ENEMY_SUB_SEC_CHASE(0, 0, 0, 0);
+        case SUB_CLASS_SEC_VER: return new ENEMY_SUB_SEC_VER(0, 0, 0, 0);
+        default: return nullptr;
+    }
+}
+
+const char* ChildRefused(const ENEMY_SUB& sub, const ENEMY_BULLET& bullet) {
+    const bool braking = sub.kind == SUB_CLASS_SEC_CHASE;
+    if (bullet.kind != (braking ? BULLET_CLASS_STALL : BULLET_CLASS_NORMAL)) return "rides the wrong bullet";
+    const double reach = braking ? static_cast<const ENEMY_BULLET_STALL&>(bullet).Reach()
+                                 : static_cast<const ENEMY_BULLET_NORMAL&>(bullet).Reach();
+    const double margin = sub.kind == SUB_CLASS_TATENAGA ? SUB_TATENAGA_MARGIN : SUB_CHILD_MARGIN;
+    if (!(reach <= margin + BULLET_HALF)) return "'s bullet would leave the field under it";
+    return nullptr;
+}

@@ -36,6 +36,18 @@ public:
     virtual ~ENEMY_SUB() = default;
     virtual void Update() {}
 
+    // The fields every class has, in the order of the state's walk (world/fields.h); the child
+    // is a reference to a bullet, walked as such.
+    template <typename V>
+    void Fields(V& v) {
+        v.Double(x, fields::X);
+        v.Double(y, fields::Y);
+        v.Double(speed, fields::SPEED);
+        v.Double(angle, fields::ANGLE);
+        v.Int(count, fields::COUNT_DIGEST);
+        v.Child(child);
+    }
+
 protected:
     ENEMY_SUB(SubClass kind, double x, double y, double speed, double angle);
     void End();
@@ -55,6 +67,11 @@ public:
     int fire_time = 60;
     ENEMY_SUB_SEC_CHASE(double x, double y, double speed, double angle);
     void Update() override;
+    template <typename V>
+    void Fields(V& v) {
+        ENEMY_SUB::Fields(v);
+        v.Int(fire_time, Field{"fire time", 0, limits::COUNT});
+    }
 };
 
 // A straight bullet that sheds a pair at right angles every 30 frames.
@@ -65,6 +82,25 @@ public:
 };
 
 extern ObjectList<ENEMY_SUB> sub_list;
+
+// Walks the fields of a sub-emitter of any class. A new class adds its case here, in NewBlankSub
+// and in the child rules of sub.cpp.
+template <typename V>
+void SubFields(V& v, ENEMY_SUB& s) {
+    switch (s.kind) {
+        case SUB_CLASS_SEC_CHASE: static_cast<ENEMY_SUB_SEC_CHASE&>(s).Fields(v); break;
+        case SUB_CLASS_TATENAGA:
+        case SUB_CLASS_SEC_VER: s.Fields(v); break;
+    }
+}
+
+// A sub-emitter of the class with every field zero and no child, unlinked; null for no class.
+ENEMY_SUB* NewBlankSub(int kind);
+
+// Why a bullet cannot be this sub-emitter's child, or null when it can: it must be of the class
+// the sub-emitter makes, and unable to leave the field in one pass from inside the sub-emitter's
+// box (else the bullet walk would delete it while the sub-emitter still points at it).
+const char* ChildRefused(const ENEMY_SUB& sub, const ENEMY_BULLET& bullet);
 
 // Each creates the sub-emitter with no child yet and links it at the head of sub_list.
 ENEMY_SUB* NewSubTatenaga(double x, double y, double speed, double angle);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/object_list.h"
+#include "world/fields.h"
 
 class ENEMY_BODY;
 
@@ -10,6 +11,13 @@ struct PLAYER_SHOT {
     double y;
     PLAYER_SHOT* prev;
     PLAYER_SHOT* next;
+
+    // In the order of the state's walk (world/fields.h).
+    template <typename V>
+    void Fields(V& v) {
+        v.Double(x, fields::X_DIGEST);
+        v.Double(y, fields::Y_DIGEST);
+    }
 };
 
 extern ObjectList<PLAYER_SHOT> shot_list;

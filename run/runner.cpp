@@ -21,7 +21,7 @@
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
 #include "run/replay_viewer.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/snapshot.h"
 #include "run/key_script.h"
 #include "run/options.h"

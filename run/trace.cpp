@@ -1,4 +1,4 @@
-// Trace lines, the state digest and the object dump.
+// Trace lines, the state digest and the object dump: visitors of the state's walk.
 #include "run/trace.h"
 
 #include <cinttypes>
@@ -8,91 +8,121 @@
 #include "enemy/enemy.h"
 #include "fire/bullet.h"
 #include "fire/sub.h"
-#include "player/player.h"
 #include "player/shots.h"
-#include "shell/game.h"
-#include "world/random.h"
+#include "shell/state.h"
 #include "world/particles.h"
+#include "world/random.h"
 
 namespace {
-// Feeds values in little-endian byte order whatever the machine's order is.
+// The digest's fields in little-endian byte order whatever the machine's order is.
 struct Digest : Fnv1a {
-    void Int(int32_t value) {
-        uint32_t bits = static_cast<uint32_t>(value);
+    void Int(int& value, const Field& field) {
+        if ((field.uses & IN_DIGEST) == 0) return;
+        const uint32_t bits = static_cast<uint32_t>(value);
         for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));
     }
-    void Double(double value) {
+    void Double(double& value, const Field& field) {
+        if ((field.uses & IN_DIGEST) == 0) return;
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    template <typename T>
+    void Child(T&) {}
+};
+
+// The same fields as text, one object a line.
+struct Dump {
+    FILE* out;
+    void Int(int& value, const Field& field) {
+        if ((field.uses & IN_DIGEST) != 0) std::fprintf(out, " %d", value);
+    }
+    void Double(double& value, const Field& field) {
+        if ((field.uses & IN_DIGEST) != 0) std::fprintf(out, " %.17g", value);
+    }
+    template <typename T>
+    void Child(T&) {}
+};
+
+// Each object list from its head: a tag, the class where there are several, then the fields.
+template <typename V>
+void WalkObjects(V& v, void (*begin)(V&, char tag, int kind), void (*end)(V&)) {
+    for (ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
+        begin(v, 'E', e->kind);
+        EnemyFields(v, *e);
+        end(v);
+    }
+    for (ENEMY_SUB* s = sub_list.head; s != nullptr; s = s->next) {
+        begin(v, 'S', s->kind);
+        SubFields(v, *s);
+        end(v);
+    }
+    for (ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
+        begin(v, 'B', b->kind);
+        BulletFields(v, *b);
+        end(v);
+    }
+    for (PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
+        begin(v, 'H', -1);
+        s->Fields(v);
+        end(v);
+    }
+    for (PARTICLE* p = particle_list.head; p != nullptr; p = p->next) {
+        begin(v, 'P', -1);
+        p->Fields(v);
+        end(v);
+    }
+}
+
+// The trace line's columns after the pass, as the globals' walk numbers them.
+constexpr int TRACE_COLUMNS = 10;
+struct Columns {
+    std::string text[TRACE_COLUMNS + 1];
+    void Line(const char*) {}
+    void Stream() {}
+    void Bytes(uint8_t*, size_t, const Field&) {}
+    void Int(int& value, const Field& field) {
+        if (field.column > 0) text[field.column] = std::to_string(value);
+    }
+    void Double(double& value, const Field& field) {
+        if (field.column <= 0) return;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", value);
+        text[field.column] = number;
     }
 };
 }  // namespace
 
 uint64_t StateDigest() {
     Digest d;
-    for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
-        d.Byte('E');
-        d.Byte(e->kind);
-        d.Double(e->x);
-        d.Double(e->y);
-        d.Int(e->count);
-        d.Int(e->hp);
-        d.Int(e->pattern);
-    }
-    for (const ENEMY_SUB* s = sub_list.head; s != nullptr; s = s->next) {
-        d.Byte('S');
-        d.Byte(s->kind);
-        d.Int(s->count);
-    }
-    for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
-        d.Byte('B');
-        d.Byte(b->kind);
-        d.Double(b->x);
-        d.Double(b->y);
-        d.Double(b->speed);
-        d.Double(b->angle);
-    }
-    for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
-        d.Byte('H');
-        d.Double(s->x);
-        d.Double(s->y);
-    }
-    for (const PARTICLE* p = particle_list.head; p != nullptr; p = p->next) {
-        d.Byte('P');
-        d.Double(p->x);
-        d.Double(p->y);
-        d.Int(p->size);
-        d.Int(p->count);
-        d.Int(p->life);
-    }
+    WalkObjects<Digest>(
+        d,
+        [](Digest& v, char tag, int kind) {
+            v.Byte(static_cast<uint8_t>(tag));
+            if (kind >= 0) v.Byte(static_cast<uint8_t>(kind));
+        },
+        [](Digest&) {});
     return d.h;
 }
 
 std::string TraceLine(int64_t pass) {
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "%" PRId64 " %d %d %d %d %d %d %d %d %.17g %.17g %zu %zu %zu %zu %zu %" PRIu64 " %016" PRIx64,
-                  pass, game_state, stage_index, menu_cursor, stage_frame, score, lives, invincible_timer,
-                  shot_cooldown, player_x, player_y, enemy_list.Size(), sub_list.Size(), bullet_list.Size(),
-                  shot_list.Size(), particle_list.Size(), RandDrawCount(), StateDigest());
-    return line;
+    Columns columns;
+    GlobalFields(columns);
+    std::string line = std::to_string(pass);
+    for (int c = 1; c <= TRACE_COLUMNS; ++c) line += ' ' + columns.text[c];
+    char tail[160];
+    std::snprintf(tail, sizeof tail, " %zu %zu %zu %zu %zu %" PRIu64 " %016" PRIx64, enemy_list.Size(), sub_list.Size(),
+                  bullet_list.Size(), shot_list.Size(), particle_list.Size(), RandDrawCount(), StateDigest());
+    return line + tail;
 }
 
 void DumpObjects(FILE* out) {
-    for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) {
-        std::fprintf(out, "E %d %.17g %.17g %d %d %d\n", e->kind, e->x, e->y, e->count, e->hp, e->pattern);
-    }
-    for (const ENEMY_SUB* s = sub_list.head; s != nullptr; s = s->next) {
-        std::fprintf(out, "S %d %d\n", s->kind, s->count);
-    }
-    for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) {
-        std::fprintf(out, "B %d %.17g %.17g %.17g %.17g\n", b->kind, b->x, b->y, b->speed, b->angle);
-    }
-    for (const PLAYER_SHOT* s = shot_list.head; s != nullptr; s = s->next) {
-        std::fprintf(out, "H %.17g %.17g\n", s->x, s->y);
-    }
-    for (const PARTICLE* p = particle_list.head; p != nullptr; p = p->next) {
-        std::fprintf(out, "P %.17g %.17g %d %d %d\n", p->x, p->y, p->size, p->count, p->life);
-    }
+    Dump dump{out};
+    WalkObjects<Dump>(
+        dump,
+        [](Dump& v, char tag, int kind) {
+            std::fputc(tag, v.out);
+            if (kind >= 0) std::fprintf(v.out, " %d", kind);
+        },
+        [](Dump& v) { std::fputc('\n', v.out); });
 }

@@ -12,7 +12,7 @@
 #include "platform/headless.h"
 #include "run/key_script.h"
 #include "run/replay.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/run_platform.h"
 #include "run/snapshot.h"
 #include "run/trace.h"

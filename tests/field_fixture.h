@@ -13,7 +13,7 @@
 #include "platform/headless.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/keys.h"

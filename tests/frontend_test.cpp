@@ -11,7 +11,7 @@
 #include "run/key_script.h"
 #include "world/random.h"
 #include "run/replay.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "tests/temp_dir.h"

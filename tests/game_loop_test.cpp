@@ -7,7 +7,7 @@
 #include "world/stage_table.h"
 #include "fire/bullet.h"
 #include "player/player.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/keys.h"

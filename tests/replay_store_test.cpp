@@ -12,7 +12,7 @@
 
 #include "run/replay.h"
 #include "run/replay_store.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/run_replay.h"
 #include "run/snapshot.h"
 #include "shell/game.h"

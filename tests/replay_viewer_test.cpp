@@ -10,7 +10,7 @@
 #include "platform/headless.h"
 #include "run/replay.h"
 #include "run/replay_viewer.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "world/high_scores.h"

@@ -15,7 +15,7 @@
 #include "fire/sub.h"
 #include "player/player.h"
 #include "run/key_script.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/snapshot.h"
 #include "run/trace.h"
 #include "shell/game.h"

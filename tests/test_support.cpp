@@ -10,7 +10,7 @@
 #include "fire/bullet.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/sound.h"

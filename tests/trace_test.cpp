@@ -8,7 +8,7 @@
 #include "fire/sub.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "shell/game.h"
 #include "world/random.h"
 #include "run/trace.h"

@@ -11,7 +11,7 @@
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "run/key_script.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "world/random.h"
 #include "run/trace.h"
 #include "tests/temp_dir.h"

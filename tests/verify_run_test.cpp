@@ -15,7 +15,7 @@
 #include "run/replay.h"
 #include "run/replay_store.h"
 #include "run/run_replay.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/snapshot.h"
 #include "run/verify_run.h"
 #include "player/player.h"

@@ -10,7 +10,7 @@
 #include "platform/baked_font.h"
 #include "platform/web_js.h"
 #include "platform/web_screen.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/runner.h"
 #include "shell/game.h"
 

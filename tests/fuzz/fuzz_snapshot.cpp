@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "run/reset_globals.h"
+#include "shell/state.h"
 #include "run/snapshot.h"
 #include "shell/game.h"
 #include "tests/fuzz/fuzz_check.h"
