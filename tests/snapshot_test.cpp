@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/fnv.h"
@@ -207,18 +208,29 @@ TEST_F(SnapshotTest, EveryStateTheGameReachesIsRestorable) {
         {"tests/acceptance/pause_keys.keys", 4294967295u, 5632},
     };
     size_t most_bullets = 0;
+    std::set<int> enemy_classes, bullet_classes;
     for (const auto& scenario : scenarios) {
         int64_t refused = -1;
         std::string why;
         Trace(scenario.keys, scenario.seed, scenario.frames, [&](int64_t pass) {
             most_bullets = std::max(most_bullets, bullet_list.Size());
-            if (refused >= 0 || pass % 41 != 0) return;
+            if (refused >= 0 || pass % 97 != 0) return;
+            for (const ENEMY_BODY* e = enemy_list.head; e != nullptr; e = e->next) enemy_classes.insert(e->kind);
+            for (const ENEMY_BULLET* b = bullet_list.head; b != nullptr; b = b->next) bullet_classes.insert(b->kind);
+            // Through the field list and back, every field of every object: the same state.
+            const std::string snapshot = TakeSnapshot(pass);
+            const std::string line = TraceLine(pass);
+            Wreck();
             int64_t back = -1;
-            if (!RestoreSnapshot(TakeSnapshot(pass), back, why)) refused = pass;
+            if (!RestoreSnapshot(snapshot, back, why) || TakeSnapshot(pass) != snapshot || TraceLine(pass) != line) {
+                refused = pass;
+            }
         });
         EXPECT_EQ(refused, -1) << scenario.keys << ": " << why;
     }
     EXPECT_GT(most_bullets, 2000u) << "the scenarios must reach the heaviest field";
+    EXPECT_EQ(enemy_classes.size(), 6u) << "every enemy class";
+    EXPECT_EQ(bullet_classes.size(), 6u) << "every bullet class";
 }
 
 // A state built by hand, then the snapshot of it edited as an attacker would, check made anew:
@@ -248,6 +260,19 @@ TEST_F(SnapshotTest, HostileStatesAreRefusedWithTheirLine) {
         NewBulletStall(50, 50, 6, 1);
         return TakeSnapshot(10);
     };
+    // Every class of sub-emitter through the field list and back (the scenarios have only one).
+    {
+        scene();
+        NewSubTatenaga(300, 200, 3, 1.5)->Update();
+        const std::string all = TakeSnapshot(10);
+        Wreck();
+        ClearSubs();
+        int64_t back = -1;
+        std::string why;
+        ASSERT_TRUE(RestoreSnapshot(all, back, why)) << why;
+        EXPECT_EQ(TakeSnapshot(10), all);
+        EXPECT_EQ(sub_list.Size(), 4u);
+    }
     const std::string good = scene();
     std::string many_bullets = good;
     const size_t b = good.find("\nB ") + 1;

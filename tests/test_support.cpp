@@ -48,6 +48,27 @@ std::string TempDir::Read(const std::string& name) const {
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
 
+namespace {
+// The record of a pass takes the globals from their walk, by their columns in the trace line.
+struct RecordVisitor {
+    PassState& state;
+    void Line(const char*) {}
+    void Stream() {}
+    void Bytes(uint8_t*, size_t, const Field&) {}
+    void Int(int& value, const Field& field) {
+        int* const columns[] = {nullptr, &state.game_state, &state.stage_index, &state.menu_cursor, &state.stage_frame,
+                                &state.score, &state.lives, &state.invincible_timer};
+        if (field.column > 0 && field.column < static_cast<int>(sizeof columns / sizeof columns[0])) {
+            *columns[field.column] = value;
+        }
+    }
+    void Double(double& value, const Field& field) {
+        if (field.column == 9) state.player_x = value;
+        if (field.column == 10) state.player_y = value;
+    }
+};
+}  // namespace
+
 void GameTest::SetUp() {
     ResetGameGlobals();
     SetHighScoreFile(HIGH_SCORE_FILE);
@@ -73,9 +94,14 @@ void GameTest::Run(const std::string& key_script, int64_t passes, uint32_t seed)
     run.LimitPasses(passes);
     SetPlatform(&run);
     SetPassHook([this](int64_t pass) {
-        states.push_back({pass, game_state, stage_index, menu_cursor, stage_frame, score, lives, invincible_timer,
-                          player_x, player_y, enemy_list.Size(), bullet_list.Size(), shot_list.Size(),
-                          platform.FrameTexts()});
+        PassState state{pass};
+        RecordVisitor record{state};
+        GlobalFields(record);
+        state.enemies = enemy_list.Size();
+        state.bullets = bullet_list.Size();
+        state.shots = shot_list.Size();
+        state.texts = platform.FrameTexts();
+        states.push_back(std::move(state));
     });
     SetSeedOverride(seed);
     GameMain();
