@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/detmath.h"
+#include "core/lines.h"
 #include "core/numbers.h"
 #include "run/key_script.h"
 #include "world/stage_table.h"
@@ -19,12 +20,9 @@ const char* const SESSION_BEST = "best ";
 constexpr size_t MAX_WORD = 64;
 
 bool ParseCount(const std::string& word, int64_t max, int64_t& value) {
-    if (word.empty() || word.size() > 19) return false;
-    value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9' || value > (max - (c - '0')) / 10) return false;
-        value = value * 10 + (c - '0');
-    }
+    uint64_t read = 0;
+    if (!ParseWholeNumber(word, static_cast<uint64_t>(max), read)) return false;
+    value = static_cast<int64_t>(read);
     return true;
 }
 
@@ -57,13 +55,11 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
     bool seen[FIELD_COUNT] = {};
     bool start_open = false, start_closed = false;
     KeyScriptReader session_keys;  // checks the session's key lines as a key script would
-    size_t pos = text.find('\n');
-    pos = pos == std::string::npos ? text.size() : pos + 1;
-    for (int line_no = 2; pos < text.size(); ++line_no) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    // Line 1 is the replay's first line, read by its own reader; a line's closing CR is dropped.
+    int line_no = 0;
+    const LineHandler header_line = [&](const std::string& whole, std::string&) {
+        if (++line_no == 1) return true;
+        std::string line = whole;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(line_no) + ": " + why;
@@ -75,7 +71,7 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
             std::string rest = line.substr(std::strlen(START));
             info.start += rest + "\n";
             if (rest == "end") start_closed = true;
-            continue;
+            return true;
         }
         if (line.compare(0, std::strlen(SESSION), SESSION) == 0) {
             std::string rest = line.substr(std::strlen(SESSION));
@@ -97,14 +93,14 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
                     info.session_best.push_back(static_cast<int>(best));
                     from = gap + 1;
                 }
-                continue;
+                return true;
             }
             std::string why;
             if (!session_keys.Line(rest, why)) return fail("session keys: " + why.substr(why.find(": ") + 2));
             info.session_keys += rest + "\n";
-            continue;
+            return true;
         }
-        if (line.size() < 2 || line[0] != '#' || line[1] != ' ') continue;
+        if (line.size() < 2 || line[0] != '#' || line[1] != ' ') return true;
         size_t space = line.find(' ', 2);
         std::string name = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
         std::string value = space == std::string::npos ? "" : line.substr(space + 1);
@@ -117,13 +113,13 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
             }
             info.practice = true;
             info.source = value.substr(0, gap);
-            continue;
+            return true;
         }
         int field = -1;
         for (int i = 0; i < FIELD_COUNT; ++i) {
             if (name == names[i]) field = i;
         }
-        if (field < 0) continue;  // check, end and comments
+        if (field < 0) return true;  // check, end and comments
         if (seen[field]) return fail("'" + name + "' is given twice");
         seen[field] = true;
         bool ok = true;
@@ -156,7 +152,11 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
                 break;
         }
         if (!ok) return fail("bad value for '" + name + "'");
-    }
+            return true;
+    };
+    // The replay reader has bounded every line already.
+    std::string unused;
+    if (!ForEachLineOfText(text, text.size() + 1, header_line, unused)) return false;
     for (int i = 0; i < FIELD_COUNT; ++i) {
         if (!seen[i]) {
             error = std::string("the header has no '") + names[i] + "' line";
