@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from server_lib import (Server, bot_session, check, daily_seed, fail, replay_says, short_runs_session, token)
 
@@ -182,6 +183,9 @@ def run(game, server_binary, tools, db, work):
     # A flood from one address: past the rate, 429 (a second server process with a low rate; on
     # PostgreSQL the count is the database's, shared by every process).
     flood = Server(server_binary, db, "--rate", str(FLOOD_RATE))
+    # The count is per calendar minute: a flood that straddles two would be counted in halves.
+    if time.time() % 60 > 55:
+        time.sleep(61 - time.time() % 60)
     answers = [flood.submit(honest[1], "ace", ace, source="127.0.0.7")[0] for _ in range(FLOOD_RATE + 3)]
     check(answers[:FLOOD_RATE] == [202] * FLOOD_RATE and answers[FLOOD_RATE:] == [429] * 3, f"a flood: {answers}")
     status, answer = flood.submit(honest[1], "ace", ace, source="127.0.0.7")
