@@ -34,6 +34,9 @@
 #include "world/random.h"
 #include "world/sound.h"
 #include "run/settings.h"
+#if VANDREL_ONLINE
+#include "run/submit_run.h"
+#endif
 
 namespace {
 constexpr int EXIT_USAGE = 2;
@@ -313,6 +316,13 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     Places places;
     if (!FindAndUsePlaces(options, places, error)) return Fail(error);
+    if (!options.submit.empty()) {
+#if VANDREL_ONLINE
+        return SubmitRun(options, places);
+#else
+        return Fail("this build cannot reach a score server");
+#endif
+    }
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
@@ -363,6 +373,26 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         trace.Flush();
     };
     ReplayChecker checker(replay.checks);
+#if VANDREL_ONLINE
+    // Online scores: on with --server, or in the window when settings.ini says so. The sender is
+    // made when first needed, and takes up what the outbox still holds from earlier sessions.
+    std::unique_ptr<OnlineSender> sender;
+    size_t runs_offered = 0;
+    auto offer_runs = [&] {
+        const bool online = !options.server.empty() || (frontend != nullptr && frontend->settings().online_scores);
+        if (!online || keeper.written().size() == runs_offered) return;
+        if (!sender) sender = StartSending(options, frontend != nullptr ? frontend->settings() : Settings(), places);
+        while (runs_offered < keeper.written().size()) {
+            if (sender) sender->Offer(keeper.written()[runs_offered]);
+            ++runs_offered;
+        }
+    };
+    if (!playback && (!options.server.empty() || (frontend != nullptr && frontend->settings().online_scores))) {
+        sender = StartSending(options, frontend != nullptr ? frontend->settings() : Settings(), places);
+    }
+#else
+    auto offer_runs = [] {};
+#endif
 
     // The browser opens between passes from the menu of a game played at the keyboard.
     const bool can_browse = !options.headless && !playback && !inputs.scripted;
@@ -393,7 +423,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (!playback && session_end < 0 && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) {
             recorder.RecordCheck(pass, StateDigest());
         }
-        if (!playback || viewing) keeper.AfterPass(pass);
+        if (!playback || viewing) {
+            keeper.AfterPass(pass);
+            offer_runs();
+        }
     };
     SetPassHook(hook);
     run.SetBeforePass([&](int64_t) {
@@ -425,7 +458,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     SetPassHook(nullptr);
     finish_after_display_lost = nullptr;
-    if (!playback || viewing) keeper.Finish(run.passes() - 1);
+    if (!playback || viewing) {
+        keeper.Finish(run.passes() - 1);
+        offer_runs();
+    }
 
     if (options.headless) PrintHighScores();
     write_replay();
@@ -433,6 +469,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
+#if VANDREL_ONLINE
+    // The window is gone: what is being sent gets a little longer to reach the server.
+    if (sender) sender->Finish(SEND_GRACE_MS);
+#endif
     if (!traced) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         return EXIT_TRACE_LOST;

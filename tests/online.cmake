@@ -1,0 +1,7 @@
+# Online scores end to end: the game's sessions and --submit against a vandrel-scores on loopback.
+if(TARGET vandrel-scores)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME online.send COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/online_test.py
+    $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(online.send PROPERTIES LABELS "online;server" TIMEOUT 300)
+endif()

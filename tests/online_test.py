@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Online scores end to end: headless sessions with --server send their runs to a vandrel-scores on
+loopback; with the server down the runs wait in the outbox; with it back each is listed once; a
+game killed mid-send still gets each run listed once; vandrel --submit prints the verdict.
+
+Usage: online_test.py GAME SERVER"""
+import glob
+import os
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from server_lib import Server, check, fail  # noqa: E402
+
+GAME, SERVER = sys.argv[1], sys.argv[2]
+# Stage 0 left twice (the second is no better, so it stays home), then stage 1 left once.
+SESSION_KEYS = "0\n2 Z\n3\n60 T\n61\n70 Z\n71\n140 T\n141\n150 DOWN\n151\n155 Z\n156\n220 T\n221\n230 ESC\n"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def session(folder, server_url, name, seed, keys=SESSION_KEYS, wait=True):
+    """A headless session with online scores on; the process (still running when wait is False)."""
+    os.makedirs(folder, exist_ok=True)
+    script = os.path.join(folder, "session.keys")
+    with open(script, "w") as out:
+        out.write(keys)
+    args = [GAME, "--headless", "--data-dir", os.path.join(folder, "data"), "--seed", str(seed), "--input", script,
+            "--frames", "2000", "--server", server_url, "--name", name]
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if wait:
+        _, err = proc.communicate(timeout=60)
+        check(proc.returncode == 0, f"session ended {proc.returncode}: {err}")
+    return proc
+
+
+def header(path):
+    fields = {}
+    with open(path) as f:
+        for line in f:
+            if not line.startswith("# ") or line.startswith("# start"):
+                break
+            parts = line[2:].split()
+            if len(parts) == 2:
+                fields[parts[0]] = parts[1]
+    return int(fields["stage"]), int(fields["score"])
+
+
+def expected_sent(data):
+    """Replay names a fresh outbox sends: each run that beats the best sent before it for its stage."""
+    best, sent = {}, []
+    for path in sorted(glob.glob(os.path.join(data, "replays", "*.vreplay"))):
+        stage, score = header(path)
+        if stage not in best or score > best[stage]:
+            best[stage] = score
+            sent.append(os.path.basename(path))
+    return sent
+
+
+def states(data):
+    found = {}
+    for path in glob.glob(os.path.join(data, "outbox", "*.state")):
+        with open(path) as f:
+            found[os.path.basename(path)[:-len(".state")]] = f.readline().strip()[len("state "):]
+    return found
+
+
+def listed_runs(server, name):
+    """(stage, score) of every table entry of the player."""
+    runs = []
+    for stage in range(10):
+        for entry in server.get_json(f"/api/tables/{stage}")["entries"]:
+            if entry["player"] == name:
+                runs.append((stage, entry["score"]))
+    return runs
+
+
+def check_listed_once(server, data, name, what):
+    sent = expected_sent(data)
+    check(len(sent) >= 2, f"{what}: the session made too few runs to send: {sent}")
+    got = states(data)
+    for replay in sent:
+        check(got.get(replay, "").startswith("LISTED #"), f"{what}: {replay} is {got.get(replay)!r}, not LISTED")
+        check(not os.path.exists(os.path.join(data, "outbox", replay)), f"{what}: {replay}'s copy left in the outbox")
+    check(set(got) == set(sent), f"{what}: runs that beat no best were sent too: {sorted(set(got) - set(sent))}")
+    want = sorted(header(os.path.join(data, "replays", r)) for r in sent)
+    check(sorted(listed_runs(server, name)) == want, f"{what}: the tables list {listed_runs(server, name)}, not {want}")
+
+
+class HangingProxy:
+    """Forwards each request to the server, then never answers: the game is killed while it waits."""
+
+    def __init__(self, port):
+        self.port, self.forwarded = port, threading.Event()
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen()
+        self.url = "http://127.0.0.1:%d" % self.listener.getsockname()[1]
+        self.held = []
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            conn, _ = self.listener.accept()
+            self.held.append(conn)
+            data = b""
+            while b"\r\n\r\n" not in data:
+                data += conn.recv(65536)
+            head, body = data.split(b"\r\n\r\n", 1)
+            length = next(int(line.split(b":")[1]) for line in head.split(b"\r\n")
+                          if line.lower().startswith(b"content-length:"))
+            while len(body) < length:
+                body += conn.recv(65536)
+            with socket.create_connection(("127.0.0.1", self.port)) as upstream:
+                upstream.sendall(head + b"\r\n\r\n" + body)
+                upstream.recv(65536)
+            self.forwarded.set()
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="vandrel-online-")
+    db = os.path.join(tmp, "scores.sqlite")
+    port = free_port()
+    url = "http://127.0.0.1:%d" % port
+
+    # Server down: the runs wait in the outbox, and the game does not wait for it to come back.
+    down = os.path.join(tmp, "down")
+    started = time.monotonic()
+    session(down, url, "bea", 11)
+    check(time.monotonic() - started < 10, "a session with the server down waited for it")
+    data = os.path.join(down, "data")
+    queued = states(data)
+    check(queued and set(queued.values()) == {"QUEUED"}, f"with the server down: {queued}")
+    for replay in queued:
+        check(os.path.exists(os.path.join(data, "outbox", replay)), f"{replay} has no copy in the outbox")
+    mode = stat.S_IMODE(os.stat(os.path.join(data, "online_token")).st_mode)
+    check(mode == 0o600, f"the token file has mode {oct(mode)}")
+    token = open(os.path.join(data, "online_token")).read()
+
+    server = Server(SERVER, db, "--listen", "127.0.0.1:%d" % port)
+    try:
+        # Server back: the next session (no runs of its own) sends what waited, each listed once.
+        session(down, url, "bea", 11, keys="0\n5 ESC\n")
+        check_listed_once(server, data, "bea", "server back")
+        check(open(os.path.join(data, "online_token")).read() == token, "the token changed between sessions")
+        print("ok: with the server down the runs wait in the outbox; back, each is listed once")
+
+        # A session with the server up sends its runs itself.
+        up = os.path.join(tmp, "up")
+        session(up, url, "ada", 12)
+        check_listed_once(server, os.path.join(up, "data"), "ada", "server up")
+        print("ok: a session's runs that beat the player's best are sent and listed; the others stay home")
+
+        # Killed while the server has the run but before its answer: the next start sends it again.
+        proxy = HangingProxy(port)
+        killed = os.path.join(tmp, "killed")
+        proc = session(killed, proxy.url, "cyd", 13, wait=False)
+        check(proxy.forwarded.wait(30), "the game never sent its run")
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        data = os.path.join(killed, "data")
+        check("QUEUED" in states(data).values(), f"after the kill: {states(data)}")
+        session(killed, url, "cyd", 13, keys="0\n5 ESC\n")
+        check_listed_once(server, data, "cyd", "killed mid-send")
+        print("ok: killed mid-send, each run is still listed once")
+
+        # vandrel --submit: the verdict in one line and its exit code.
+        listed = sorted(glob.glob(os.path.join(up, "data", "replays", "*.vreplay")))[0]
+        junk = os.path.join(tmp, "junk.vreplay")
+        with open(junk, "w") as out:
+            out.write("# vandrel replay 4 game 0 math 1 seed 1\n")
+        cases = [
+            ([listed, "--server", url, "--name", "ada"], 0, "listed #"),  # sent before: the same run
+            ([junk, "--server", url, "--name", "ada"], 1, "refused: not a run replay"),
+            ([listed, "--server", url, "--name", "bea"], 1, "refused: the name bea belongs to another token"),
+            ([listed, "--server", "http://127.0.0.1:%d" % free_port(), "--name", "ada"], 2, "unreachable: "),
+            ([os.path.join(tmp, "missing.vreplay"), "--server", url], 2, "cannot read"),
+        ]
+        for args, code, line in cases:
+            done = subprocess.run([GAME, "--submit", *args, "--data-dir", os.path.join(up, "data")],
+                                  capture_output=True, text=True, timeout=150)
+            out = done.stdout.strip()
+            check(done.returncode == code and out.startswith(line) and "\n" not in out,
+                  f"--submit {args[0]}: exit {done.returncode}, {out!r}; wanted {code}, {line!r}")
+        print("ok: --submit prints listed, refused or unreachable in one line")
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
