@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Online scores end to end: headless sessions with --server send their runs to a vandrel-scores on
 loopback; with the server down the runs wait in the outbox; with it back each is listed once; a
-game killed mid-send still gets each run listed once; vandrel --submit prints the verdict.
+game killed mid-send still gets each run listed once; vandrel --submit prints the verdict; the
+server serves the page beside its tables, each row with WATCH.
 
 Usage: online_test.py GAME SERVER"""
 import glob
@@ -147,7 +148,11 @@ def main():
     check(mode == 0o600, f"the token file has mode {oct(mode)}")
     token = open(os.path.join(data, "online_token")).read()
 
-    server = Server(SERVER, db, "--listen", "127.0.0.1:%d" % port)
+    page = os.path.join(tmp, "page")
+    os.makedirs(page)
+    with open(os.path.join(page, "index.html"), "w") as out:
+        out.write("<!DOCTYPE html><title>the game's page</title>\n")
+    server = Server(SERVER, db, "--listen", "127.0.0.1:%d" % port, "--page", page)
     try:
         # Server back: the next session (no runs of its own) sends what waited, each listed once.
         session(down, url, "bea", 11, keys="0\n5 ESC\n")
@@ -193,8 +198,24 @@ def main():
             check(done.returncode == code and out.startswith(line) and "\n" not in out,
                   f"--submit {args[0]}: exit {done.returncode}, {out!r}; wanted {code}, {line!r}")
         print("ok: --submit prints listed, refused or unreachable in one line")
+
+        # The page beside the tables: each listed run has WATCH (the page's viewer) and its file.
+        status, body = server.request("GET", "/page/")
+        check(status == 200 and b"the game's page" in body, f"GET /page/: {status} {body[:100]!r}")
+        html = server.request("GET", "/")[1].decode()
+        for entry in server.get_json("/api/tables/1")["entries"]:
+            run = entry["run"]
+            check(f'href="/page/#replay=/runs/{run}.vreplay">WATCH' in html, f"no WATCH for run {run}")
+            check(f'href="/runs/{run}.vreplay"' in html, f"no replay link for run {run}")
+            status, body = server.request("GET", f"/runs/{run}.vreplay")
+            check(status == 200 and body.startswith(b"# vandrel replay 4"), f"run {run}'s file: {status}")
+        print("ok: the page is served beside the tables, each row with WATCH and its replay")
     finally:
         server.stop()
+    missing = subprocess.run([SERVER, "--db", db, "--listen", "127.0.0.1:0", "--page", os.path.join(tmp, "nowhere")],
+                             capture_output=True, text=True, timeout=30)
+    check(missing.returncode == 1 and "--page" in missing.stderr and missing.stderr.count("\n") == 1,
+          f"a missing page folder: {missing.returncode} {missing.stderr!r}")
 
 
 if __name__ == "__main__":
