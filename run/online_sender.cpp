@@ -67,7 +67,8 @@ void OnlineSender::Consider(const std::string& path) {
     const RunInfo& run = replay.run;
     // Only whole runs the server can rebuild from their seed are listed.
     if (!IsRunReplayFormat(replay.format) || replay.format < SESSION_RUN_REPLAY_FORMAT || run.practice) return;
-    {
+    const bool daily = daily_ && replay.seed == daily_seed_;
+    if (!daily) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto best = best_.find(run.stage);
         if (best != best_.end() && run.score <= best->second) return;
@@ -92,7 +93,7 @@ void OnlineSender::Consider(const std::string& path) {
     }
     if (!WriteOutboxState(outbox_, entry)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    best_[run.stage] = run.score;
+    if (!daily) best_[run.stage] = std::max(best_.count(run.stage) ? best_[run.stage] : run.score, run.score);
     waiting_.push_back(entry);
     wake_.notify_all();
 }

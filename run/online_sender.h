@@ -27,7 +27,12 @@ public:
     OnlineSender(const OnlineSender&) = delete;
     OnlineSender& operator=(const OnlineSender&) = delete;
 
-    // Starts the thread, which first takes up whatever the outbox still holds.
+    // Every run of this seed is sent, best or not (a daily session's); before Start.
+    void SendEveryRunOf(uint32_t seed) {
+        daily_ = true;
+        daily_seed_ = seed;
+    }
+    // Starts the threads, which first take up whatever the outbox still holds.
     void Start();
     // A run just written to replays/: copied to the outbox when it beats the player's best for its
     // stage on this server, then sent. Never blocks on anything but a short lock.
@@ -64,6 +69,8 @@ private:
     // Under mutex_: runs on their way, and the best score sent for each stage to this server.
     std::deque<OutboxEntry> waiting_;
     std::map<int, int> best_;
+    bool daily_ = false;
+    uint32_t daily_seed_ = 0;
     std::thread copy_thread_;
     std::thread send_thread_;
 };

@@ -25,6 +25,7 @@ struct Options {
     std::string submit;      // a run replay to send to the score server, "" for none
     std::string server;      // the score server for this run, "" for the settings'
     std::string name;        // the player's name there, "" for the settings' or the login name
+    bool daily = false;      // play the session with today's seed from the score server
 };
 
 extern const char* const USAGE;

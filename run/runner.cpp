@@ -323,6 +323,19 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         return Fail("this build cannot reach a score server");
 #endif
     }
+    std::string daily_day;
+    if (options.daily) {
+#if VANDREL_ONLINE
+        // Fetched before the first pass: the session is played with the day's seed from its start.
+        const Settings settings = options.headless ? Settings() : LoadSettings(InFolder(places.config, SettingsPath()));
+        uint32_t seed = 0;
+        if (!FetchDailySeed(options, settings, seed, daily_day)) return EXIT_USAGE;
+        options.has_seed = true;
+        options.seed = seed;
+#else
+        return Fail("this build cannot reach a score server");
+#endif
+    }
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
@@ -344,6 +357,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // The replay screens read their own keys from the window itself.
     Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
     Platform& screens = frontend == nullptr ? *backend : frontend->window();
+    if (frontend != nullptr && options.daily) frontend->MarkDaily(daily_day);
     RunPlatform run(std::move(backend));
     if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
@@ -429,7 +443,14 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         }
     };
     SetPassHook(hook);
+    // D on the stage list: this session ends as if its window were closed, and the game starts
+    // again with the day's seed.
+    bool daily_wanted = false;
     run.SetBeforePass([&](int64_t) {
+        if (can_browse && frontend->TakeDailyWanted() && game_state == STATE_MENU) {
+            daily_wanted = true;
+            run.LimitPasses(run.passes());
+        }
         if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
@@ -481,6 +502,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         ReportVerified(replay, run.passes(), traced_to_stdout ? stderr : stdout);
     }
     if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
+#if VANDREL_ONLINE
+    if (daily_wanted) return RestartAsDaily(argc, argv);
+#endif
     return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }
 

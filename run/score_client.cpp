@@ -149,6 +149,25 @@ int RankInTable(const std::string& body, const std::string& id) {
     return 0;
 }
 
+bool ReadDailyAnswer(long status, const std::string& body, uint32_t& seed, std::string& day, std::string& reason) {
+    const nlohmann::json j = Object(body);
+    if (status != 200 || !j.is_object()) {
+        reason = "the server answered " + std::to_string(status);
+        return false;
+    }
+    auto value = j.find("seed");
+    const std::string date = Text(j, "date");
+    const bool is_day = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                        date.find_first_not_of("0123456789-") == std::string::npos;
+    if (value == j.end() || !value->is_number_unsigned() || value->get<uint64_t>() > UINT32_MAX || !is_day) {
+        reason = "the server's answer holds no seed and date";
+        return false;
+    }
+    seed = static_cast<uint32_t>(value->get<uint64_t>());
+    day = date;
+    return true;
+}
+
 bool ScoreClient::Request(const std::string& url, const std::string* body, const ScoreAccount* account, long& status,
                           std::string& answer, std::string& reason) const {
     std::call_once(curl_started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -203,6 +222,13 @@ ServerAnswer ScoreClient::Submit(const ScoreAccount& account, const std::string&
         return Unreachable(reason);
     }
     return ReadSubmitAnswer(status, body);
+}
+
+bool ScoreClient::Daily(const std::string& server, uint32_t& seed, std::string& day, std::string& reason) const {
+    long status = 0;
+    std::string body;
+    if (!Request(ServerUrl(server, "/api/daily"), nullptr, nullptr, status, body, reason)) return false;
+    return ReadDailyAnswer(status, body, seed, day, reason);
 }
 
 ServerAnswer ScoreClient::Verdict(const std::string& server, const std::string& id) const {

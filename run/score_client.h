@@ -38,6 +38,8 @@ ServerAnswer ReadSubmitAnswer(long status, const std::string& body);
 ServerAnswer ReadRunAnswer(long status, const std::string& body);
 // The run's place in a GET /api/tables/STAGE answer, 0 when it is not in it.
 int RankInTable(const std::string& body, const std::string& id);
+// Today's seed from a GET /api/daily answer; false with reason when it holds none.
+bool ReadDailyAnswer(long status, const std::string& body, uint32_t& seed, std::string& day, std::string& reason);
 
 // Each call blocks for at most a few tens of seconds; a set `stop` ends it sooner (UNREACHABLE).
 class ScoreClient {
@@ -46,6 +48,8 @@ public:
     ServerAnswer Submit(const ScoreAccount& account, const std::string& replay_text) const;
     // The verdict on a run sent before; LISTED comes with its rank from the stage's table.
     ServerAnswer Verdict(const std::string& server, const std::string& id) const;
+    // Today's seed and date (YYYY-MM-DD) from the server; false with a one-line reason.
+    bool Daily(const std::string& server, uint32_t& seed, std::string& day, std::string& reason) const;
 
 private:
     // GET (body null) or POST; false with reason when no HTTP answer came.

@@ -4,8 +4,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <thread>
 
 #include "core/private_folder.h"
@@ -75,6 +78,35 @@ int SubmitRun(const Options& options, const Places& places) {
                EXIT_UNREACHABLE);
 }
 
+bool FetchDailySeed(const Options& options, const Settings& settings, uint32_t& seed, std::string& day) {
+    const std::string server = !options.server.empty() ? options.server : settings.score_server;
+    std::string reason;
+    if (ScoreClient().Daily(server, seed, day, reason)) return true;
+    std::fprintf(stderr, "vandrel: today's seed from %s: %s\n", server.c_str(), reason.c_str());
+    return false;
+}
+
+int RestartAsDaily(int argc, const char* const* argv) {
+    std::vector<char*> args;
+    const std::string self = ExecutablePath();
+    args.push_back(const_cast<char*>(self.c_str()));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--daily") == 0) continue;
+        if (std::strcmp(argv[i], "--seed") == 0) {  // the day's seed takes its place
+            ++i;
+            continue;
+        }
+        args.push_back(const_cast<char*>(argv[i]));
+    }
+    static char daily[] = "--daily";
+    args.push_back(daily);
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(self.c_str(), args.data());
+    std::fprintf(stderr, "vandrel: cannot start again for the daily run: %s\n", std::strerror(errno));
+    return 1;
+}
+
 std::unique_ptr<OnlineSender> StartSending(const Options& options, const Settings& settings, const Places& places) {
     ScoreAccount account;
     std::string error;
@@ -84,6 +116,7 @@ std::unique_ptr<OnlineSender> StartSending(const Options& options, const Setting
         return nullptr;
     }
     auto sender = std::make_unique<OnlineSender>(account, outbox);
+    if (options.daily) sender->SendEveryRunOf(options.seed);
     sender->Start();
     return sender;
 }

@@ -25,5 +25,13 @@ bool OnlineAccount(const Options& options, const Settings& settings, const std::
 // vandrel --submit FILE: one line on standard output; 0 listed, 1 refused, 2 unreachable or usage.
 int SubmitRun(const Options& options, const Places& places);
 
-// A started sender for this session's runs, or null after one line on standard error.
+// A started sender for this session's runs, or null after one line on standard error. A daily
+// session's every run is sent.
 std::unique_ptr<OnlineSender> StartSending(const Options& options, const Settings& settings, const Places& places);
+
+// Today's seed and day from the score server for --daily; false after one line on standard error.
+bool FetchDailySeed(const Options& options, const Settings& settings, uint32_t& seed, std::string& day);
+
+// Starts this program again with --daily in place of its session: the session has ended, its
+// files are written. Returns only when it cannot (after one line on standard error).
+int RestartAsDaily(int argc, const char* const* argv);

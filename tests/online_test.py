@@ -17,7 +17,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_lib import Server, check, fail  # noqa: E402
+from server_lib import Server, check, daily_seed  # noqa: E402
 
 GAME, SERVER = sys.argv[1], sys.argv[2]
 # Stage 0 left twice (the second is no better, so it stays home), then stage 1 left once.
@@ -31,13 +31,15 @@ def free_port():
 
 
 def session(folder, server_url, name, seed, keys=SESSION_KEYS, wait=True):
-    """A headless session with online scores on; the process (still running when wait is False)."""
+    """A headless session with online scores on (seed None: --daily); the process (still running when
+    wait is False)."""
     os.makedirs(folder, exist_ok=True)
     script = os.path.join(folder, "session.keys")
     with open(script, "w") as out:
         out.write(keys)
-    args = [GAME, "--headless", "--data-dir", os.path.join(folder, "data"), "--seed", str(seed), "--input", script,
+    args = [GAME, "--headless", "--data-dir", os.path.join(folder, "data"), "--input", script,
             "--frames", "2000", "--server", server_url, "--name", name]
+    args += ["--daily"] if seed is None else ["--seed", str(seed)]
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if wait:
         _, err = proc.communicate(timeout=60)
@@ -199,6 +201,21 @@ def main():
                   f"--submit {args[0]}: exit {done.returncode}, {out!r}; wanted {code}, {line!r}")
         print("ok: --submit prints listed, refused or unreachable in one line")
 
+        # --daily: the session plays the server's seed of the day, and every run of it is sent.
+        daily = os.path.join(tmp, "daily")
+        session(daily, url, "dee", None)
+        board = server.get_json("/api/daily")
+        data = os.path.join(daily, "data")
+        runs = sorted(glob.glob(os.path.join(data, "replays", "*.vreplay")))
+        for path in runs:
+            first = open(path).readline()
+            check(first.rstrip().endswith("seed %d" % daily_seed(board["date"])), f"a daily run's first line: {first!r}")
+        check(len(runs) == 3 and sorted(states(data)) == [os.path.basename(p) for p in runs] and
+              all(v.startswith("LISTED") for v in states(data).values()), f"daily runs: {states(data)}")
+        entries = server.get_json("/api/daily/" + board["date"])["entries"]
+        check([e["player"] for e in entries].count("dee") == 1, f"the daily board: {entries}")
+        print("ok: --daily plays the day's seed and sends every run of it")
+
         # The page beside the tables: each listed run has WATCH (the page's viewer) and its file.
         status, body = server.request("GET", "/page/")
         check(status == 200 and b"the game's page" in body, f"GET /page/: {status} {body[:100]!r}")
@@ -212,6 +229,11 @@ def main():
         print("ok: the page is served beside the tables, each row with WATCH and its replay")
     finally:
         server.stop()
+    # No server, no daily run: one line, and nothing played.
+    done = subprocess.run([GAME, "--headless", "--daily", "--server", url, "--frames", "10"], capture_output=True,
+                          text=True, timeout=60)
+    check(done.returncode == 2 and done.stderr.startswith("vandrel: today's seed from") and
+          done.stderr.count("\n") == 1, f"--daily with the server down: {done.returncode} {done.stderr!r}")
     missing = subprocess.run([SERVER, "--db", db, "--listen", "127.0.0.1:0", "--page", os.path.join(tmp, "nowhere")],
                              capture_output=True, text=True, timeout=30)
     check(missing.returncode == 1 and "--page" in missing.stderr and missing.stderr.count("\n") == 1,

@@ -66,6 +66,22 @@ TEST(ScoreClient, RunAnswersAndRanks) {
     EXPECT_EQ(RankInTable("garbage", ID), 0);
 }
 
+TEST(ScoreClient, DailyAnswers) {
+    uint32_t seed = 0;
+    std::string day, reason;
+    EXPECT_TRUE(ReadDailyAnswer(200, "{\"date\": \"2026-12-14\", \"seed\": 4294967295}", seed, day, reason));
+    EXPECT_EQ(seed, 4294967295u);
+    EXPECT_EQ(day, "2026-12-14");
+    for (const char* body : {"{\"date\": \"2026-12-14\", \"seed\": 4294967296}", "{\"date\": \"2026-12-14\", \"seed\": -1}",
+                             "{\"date\": \"2026-12-14\", \"seed\": \"7\"}", "{\"date\": \"<b>\", \"seed\": 7}",
+                             "{\"seed\": 7}", "[]", ""}) {
+        EXPECT_FALSE(ReadDailyAnswer(200, body, seed, day, reason)) << body;
+        EXPECT_EQ(seed, 4294967295u) << body;
+    }
+    EXPECT_FALSE(ReadDailyAnswer(500, "{\"date\": \"2026-12-14\", \"seed\": 1}", seed, day, reason));
+    EXPECT_NE(reason.find("500"), std::string::npos);
+}
+
 TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
     TempDir dir;
     OutboxEntry entry;
