@@ -5,3 +5,9 @@ if(TARGET vandrel-scores)
     $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores>)
   set_tests_properties(online.send PROPERTIES LABELS "online;server" TIMEOUT 300)
 endif()
+if(TARGET vandrel-scores AND VANDREL_WITH_SDL)
+  add_test(NAME window.online COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/online_window_test.sh $<TARGET_FILE:vandrel>
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(window.online PROPERTIES LABELS "window;online" RESOURCE_LOCK x_display SKIP_RETURN_CODE 77
+    TIMEOUT 90)
+endif()
