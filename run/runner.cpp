@@ -445,12 +445,16 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     SetPassHook(hook);
     // D on the stage list: this session ends as if its window were closed, and the game starts
     // again with the day's seed.
+#if VANDREL_ONLINE
     bool daily_wanted = false;
+#endif
     run.SetBeforePass([&](int64_t) {
+#if VANDREL_ONLINE
         if (can_browse && frontend->TakeDailyWanted() && game_state == STATE_MENU) {
             daily_wanted = true;
             run.LimitPasses(run.passes());
         }
+#endif
         if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
