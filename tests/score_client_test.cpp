@@ -13,6 +13,7 @@
 namespace {
 const std::string ID = "0123456789abcdef0123456789abcdef";
 
+#if VANDREL_ONLINE
 TEST(ScoreClient, SubmitAnswersAreReadWithBounds) {
     struct Case {
         long status;
@@ -82,6 +83,8 @@ TEST(ScoreClient, DailyAnswers) {
     EXPECT_NE(reason.find("500"), std::string::npos);
 }
 
+#endif
+
 TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
     TempDir dir;
     OutboxEntry entry;
@@ -110,6 +113,7 @@ TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
     EXPECT_EQ(OutboxBesideReplays("replays"), "outbox");
 }
 
+#if VANDREL_ONLINE
 TEST(OnlineToken, MadeOnceKeptPrivateAndNeverOverwritten) {
     TempDir dir;
     std::string first, second, error;
@@ -130,4 +134,5 @@ TEST(OnlineToken, MadeOnceKeptPrivateAndNeverOverwritten) {
     EXPECT_NE(error.find("does not hold a token"), std::string::npos) << error;
     EXPECT_EQ(dir.Read(TOKEN_FILE), "not a token\n");
 }
+#endif
 }  // namespace
