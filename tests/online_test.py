@@ -6,6 +6,7 @@ server serves the page beside its tables, each row with WATCH.
 
 Usage: online_test.py GAME SERVER"""
 import glob
+import http.server
 import os
 import signal
 import socket
@@ -130,6 +131,56 @@ class HangingProxy:
             self.forwarded.set()
 
 
+class HostileServer:
+    """Answers every request with the status and body given, then the game's --submit is judged."""
+
+    def __init__(self):
+        self.answers = {}
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def answer(self):
+                length = int(self.headers.get("Content-Length", 0))
+                self.rfile.read(length)
+                status, body = outer.answers.get(self.command, (404, b""))
+                self.send_response(status)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_GET = do_POST = answer
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+
+def hostile_answers(replay, data):
+    """Answers no score server gives: each is one line and exit 2, and the replay is left as it was."""
+    hostile = HostileServer()
+    before = open(replay, "rb").read()
+    run_id = "ab" * 16
+    cases = [
+        ({"POST": (202, b"{" * 2_000_000)}, "unreachable: " + hostile.url + ": the server's answer is longer than"),
+        ({"POST": (202, b'{"id": "../../x"}')}, "unreachable: " + hostile.url + ": the server's answer has no run id"),
+        ({"POST": (202, b'{"id": "%s"}' % run_id.encode()), "GET": (200, b'{"status": "verified", "stage": 1e9}')},
+         "unreachable: " + hostile.url + ": the server's answer about the run cannot be read"),
+        ({"POST": (500, b"\x00\xff")}, "unreachable: " + hostile.url + ": the server answered 500"),
+    ]
+    for answers, line in cases:
+        hostile.answers = answers
+        done = subprocess.run([GAME, "--submit", replay, "--server", hostile.url, "--data-dir", data],
+                              capture_output=True, text=True, timeout=60)
+        out = done.stdout.strip()
+        check(done.returncode == 2 and out.startswith(line) and "\n" not in out,
+              f"a hostile answer {answers}: exit {done.returncode}, {out!r}")
+    check(open(replay, "rb").read() == before, "a hostile server changed the player's replay")
+    hostile.httpd.shutdown()
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="vandrel-online-")
     db = os.path.join(tmp, "scores.sqlite")
@@ -199,7 +250,8 @@ def main():
             out = done.stdout.strip()
             check(done.returncode == code and out.startswith(line) and "\n" not in out,
                   f"--submit {args[0]}: exit {done.returncode}, {out!r}; wanted {code}, {line!r}")
-        print("ok: --submit prints listed, refused or unreachable in one line")
+        hostile_answers(listed, os.path.join(up, "data"))
+        print("ok: --submit prints listed, refused or unreachable in one line, whatever a server answers")
 
         # --daily: the session plays the server's seed of the day, and every run of it is sent.
         daily = os.path.join(tmp, "daily")
