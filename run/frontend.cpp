@@ -22,6 +22,16 @@ constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13,
 constexpr int HINT_X = 420;
 constexpr int HINT_Y = 530;
 constexpr uint32_t HINT_COLOR = 0xA0A0A0;
+// The mark of a session played with the day's seed, under the hint line.
+constexpr int DAILY_Y = 552;
+constexpr uint32_t DAILY_COLOR = 0xFFC040;
+// D on the stage list: a session with today's seed, where the game can reach the score server.
+constexpr uint8_t KEY_DAILY = 0x20;
+#if VANDREL_ONLINE
+const char* const MENU_HINT = "F1 SETTINGS  R REPLAYS  D DAILY";
+#else
+const char* const MENU_HINT = "F1 SETTINGS  R REPLAYS";
+#endif
 
 // The folder beside the settings file, with a trailing slash, or "" for the working directory.
 std::string FolderOf(const std::string& path) {
@@ -83,6 +93,7 @@ int Frontend::ProcessMessage() {
     while (device_->TakeKeyPress(code)) {
         if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
         if (code == KEY_REPLAYS && frame_state_ == STATE_MENU) replays_wanted_ = true;
+        if (code == KEY_DAILY && frame_state_ == STATE_MENU) daily_wanted_ = true;
     }
     int button = 0;
     while (device_->TakeButtonPress(button)) {
@@ -118,7 +129,10 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
 
 void Frontend::Present() {
     if (frame_state_ == STATE_PAUSE) pause_menu_.Draw(*inner_);
-    if (frame_state_ == STATE_MENU && device_ != nullptr) inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, "F1 SETTINGS  R REPLAYS");
+    if (frame_state_ == STATE_MENU && device_ != nullptr) {
+        inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, MENU_HINT);
+    }
+    if (!daily_.empty() && device_ != nullptr) inner_->DrawText(HINT_X, DAILY_Y, DAILY_COLOR, ("DAILY " + daily_).c_str());
     inner_->Present();
 }
 

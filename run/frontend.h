@@ -37,6 +37,14 @@ public:
 
     const Settings& settings() const { return settings_; }
     // True once after R was pressed on the stage-select menu.
+    // D on the stage list asks for a session with today's seed from the score server.
+    bool TakeDailyWanted() {
+        const bool wanted = daily_wanted_;
+        daily_wanted_ = false;
+        return wanted;
+    }
+    // Marks the panel DAILY for a session played with the day's seed.
+    void MarkDaily(const std::string& day) { daily_ = day; }
     bool TakeReplaysWanted() {
         const bool wanted = replays_wanted_;
         replays_wanted_ = false;
@@ -64,6 +72,8 @@ private:
     int frame_state_ = -1;  // the game state that began the current pass
     bool settings_wanted_ = false;
     bool replays_wanted_ = false;
+    bool daily_wanted_ = false;
+    std::string daily_;  // the day of a daily session's seed, "" for any other session
     bool screen_open_ = false;
     bool quit_from_screen_ = false;
     SettingsScreen screen_;

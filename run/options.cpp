@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include "core/numbers.h"
+#include "run/settings.h"
 
 const char* const USAGE =
     "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
     "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
-    "               [--data-dir DIR] [--version] [REPLAY_FILE]\n"
+    "               [--data-dir DIR] [--server URL] [--name NAME] [--daily] [--version] [REPLAY_FILE]\n"
+    "       vandrel --submit FILE [--server URL] [--name NAME] [--data-dir DIR]\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
@@ -23,6 +25,11 @@ const char* const USAGE =
     "  --windowed      start in a window for this run\n"
     "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
     "                  (as VANDREL_DATA_DIR does)\n"
+    "  --server URL    the score server: this session sends its runs there (online scores on)\n"
+    "  --name NAME     the player's name on the score server (else settings.ini's, else the login name)\n"
+    "  --daily         play today's seed, fetched from the score server (the settings' or --server)\n"
+    "  --submit FILE   send one run replay to the score server, wait for its verdict and print it\n"
+    "                  (exit 0 listed, 1 refused, 2 unreachable)\n"
     "  --version       print the version and end\n";
 
 namespace {
@@ -38,7 +45,7 @@ struct Flag {
 };
 
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
-constexpr int FLAG_COUNT = 15;
+constexpr int FLAG_COUNT = 19;
 const Flag FLAGS[] = {
     {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
     {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
@@ -60,6 +67,10 @@ const Flag FLAGS[] = {
     {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
     {"--data-dir", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.data_dir = f; }},
     {"--version", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.version = true; }},
+    {"--submit", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.submit = f; }},
+    {"--server", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.server = f; }},
+    {"--daily", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.daily = true; }},
+    {"--name", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.name = f; }},
 };
 static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
 
@@ -140,6 +151,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     }
     if (!options.replay.empty() && (options.has_seed || (!options.input.empty() && !options.has_take_over))) {
         error = "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over";
+        return false;
+    }
+    if (!options.server.empty() && !IsServerAddress(options.server)) {
+        error = "--server takes an address such as http://127.0.0.1:8080 (http:// or https://, no spaces)";
+        return false;
+    }
+    if (!options.name.empty() && !IsPlayerNameText(options.name)) {
+        error = "--name takes 1 to " + std::to_string(MAX_PLAYER_NAME_LENGTH) + " letters, digits, '_', '-' or '.'";
+        return false;
+    }
+    const bool session_option = options.headless || options.has_seed || !options.input.empty() || options.has_frames ||
+                                !options.trace.empty() || options.has_dump || !options.replay.empty() ||
+                                options.fullscreen >= 0;
+    if (options.daily && (options.has_seed || !options.replay.empty() || !options.submit.empty())) {
+        error = "--daily brings today's seed; it does not go with --seed, --replay or --submit";
+        return false;
+    }
+    if (!options.submit.empty() && session_option) {
+        error = "--submit sends a file and plays nothing; it goes only with --server, --name and --data-dir";
         return false;
     }
     if (options.has_take_over && options.replay.empty()) {

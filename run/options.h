@@ -22,6 +22,10 @@ struct Options {
     bool help = false;
     bool version = false;
     bool list_stages = false;  // print the stage table and end
+    std::string submit;      // a run replay to send to the score server, "" for none
+    std::string server;      // the score server for this run, "" for the settings'
+    std::string name;        // the player's name there, "" for the settings' or the login name
+    bool daily = false;      // play the session with today's seed from the score server
 };
 
 extern const char* const USAGE;

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "world/stage_table.h"
 #include "platform/key_names.h"
 #include "run/key_script.h"
+#include "run/outbox.h"
 #include "run/replay.h"
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
@@ -25,6 +27,20 @@ constexpr int ROWS = 24;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t YELLOW = 0xFFFF00;
 constexpr uint32_t GREY = 0x808080;
+// Characters of a run's state on the score server shown in its row.
+constexpr size_t ONLINE_SHOWN = 28;
+
+// The replays of the folder, each with its state on the score server from the outbox beside it.
+std::vector<ReplayEntry> ListWithStates(const std::string& folder) {
+    std::vector<ReplayEntry> entries = ListReplays(folder);
+    std::map<std::string, std::string> states;
+    for (const OutboxEntry& sent : ListOutbox(OutboxBesideReplays(folder))) states[sent.name] = sent.state;
+    for (ReplayEntry& entry : entries) {
+        auto state = states.find(entry.name);
+        if (state != states.end()) entry.online = state->second.substr(0, ONLINE_SHOWN);
+    }
+    return entries;
+}
 
 void Sort(std::vector<ReplayEntry>& entries, bool by_score) {
     std::stable_sort(entries.begin(), entries.end(), [by_score](const ReplayEntry& a, const ReplayEntry& b) {
@@ -41,7 +57,9 @@ std::string Row(const ReplayEntry& e) {
     std::snprintf(row, sizeof row, "%-10s %8d  %-10s %s  %2d:%02d%s", stage_names[e.info.stage], e.info.score,
                   run_result_titles[e.info.result], e.info.date.substr(0, 16).c_str(), static_cast<int>(seconds / 60),
                   static_cast<int>(seconds % 60), e.info.record ? "  RECORD" : e.info.practice ? "  PRACTICE" : "");
-    return row;
+    // A run sent shows where it stands; a copy queued but not yet described shows as QUEUED.
+    if (e.online.rfind("SENT ", 0) == 0) return std::string(row) + "  SENT";
+    return e.online.empty() ? row : std::string(row) + "  " + e.online;
 }
 
 void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t cursor, bool by_score,
@@ -77,7 +95,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
     bool by_score = false;
     size_t cursor = 0;
     std::string question;
-    std::vector<ReplayEntry> entries = ListReplays(folder);
+    std::vector<ReplayEntry> entries = ListWithStates(folder);
     AwaitRelease(window);
     ScreenKeys keys(window);
     for (;;) {
@@ -88,7 +106,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
             if (pressed(KEY_Z)) {
                 std::error_code ignored;
                 std::filesystem::remove(entries[cursor].path, ignored);
-                entries = ListReplays(folder);
+                entries = ListWithStates(folder);
                 Sort(entries, by_score);
                 cursor = std::min(cursor, entries.empty() ? 0 : entries.size() - 1);
                 question.clear();

@@ -56,6 +56,7 @@ struct ReplayEntry {
     bool damaged = false;
     std::string error;  // why it is damaged
     RunInfo info;
+    std::string online;  // the run's state on the score server (outbox/), "" when never sent
 };
 
 // Every replay file of the folder, newest first by the date inside it; damaged files last.

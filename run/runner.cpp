@@ -34,6 +34,9 @@
 #include "world/random.h"
 #include "world/sound.h"
 #include "run/settings.h"
+#if VANDREL_ONLINE
+#include "run/submit_run.h"
+#endif
 
 namespace {
 constexpr int EXIT_USAGE = 2;
@@ -313,6 +316,26 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     Places places;
     if (!FindAndUsePlaces(options, places, error)) return Fail(error);
+    if (!options.submit.empty()) {
+#if VANDREL_ONLINE
+        return SubmitRun(options, places);
+#else
+        return Fail("this build cannot reach a score server");
+#endif
+    }
+    std::string daily_day;
+    if (options.daily) {
+#if VANDREL_ONLINE
+        // Fetched before the first pass: the session is played with the day's seed from its start.
+        const Settings settings = options.headless ? Settings() : LoadSettings(InFolder(places.config, SettingsPath()));
+        uint32_t seed = 0;
+        if (!FetchDailySeed(options, settings, seed, daily_day)) return EXIT_USAGE;
+        options.has_seed = true;
+        options.seed = seed;
+#else
+        return Fail("this build cannot reach a score server");
+#endif
+    }
     RunInputs inputs;
     if (!ReadInputs(options, inputs, error)) return Fail(error);
     if (!options.headless && !window_factory) return Fail("this build has no window; use --headless");
@@ -334,6 +357,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // The replay screens read their own keys from the window itself.
     Frontend* frontend = options.headless ? nullptr : static_cast<Frontend*>(backend.get());
     Platform& screens = frontend == nullptr ? *backend : frontend->window();
+    if (frontend != nullptr && options.daily) frontend->MarkDaily(daily_day);
     RunPlatform run(std::move(backend));
     if (!run.Init()) return EXIT_NO_WINDOW;
     SetPlatform(&run);
@@ -363,6 +387,26 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         trace.Flush();
     };
     ReplayChecker checker(replay.checks);
+#if VANDREL_ONLINE
+    // Online scores: on with --server, or in the window when settings.ini says so. The sender is
+    // made when first needed, and takes up what the outbox still holds from earlier sessions.
+    std::unique_ptr<OnlineSender> sender;
+    size_t runs_offered = 0;
+    auto offer_runs = [&] {
+        const bool online = !options.server.empty() || (frontend != nullptr && frontend->settings().online_scores);
+        if (!online || keeper.written().size() == runs_offered) return;
+        if (!sender) sender = StartSending(options, frontend != nullptr ? frontend->settings() : Settings(), places);
+        while (runs_offered < keeper.written().size()) {
+            if (sender) sender->Offer(keeper.written()[runs_offered]);
+            ++runs_offered;
+        }
+    };
+    if (!playback && (!options.server.empty() || (frontend != nullptr && frontend->settings().online_scores))) {
+        sender = StartSending(options, frontend != nullptr ? frontend->settings() : Settings(), places);
+    }
+#else
+    auto offer_runs = [] {};
+#endif
 
     // The browser opens between passes from the menu of a game played at the keyboard.
     const bool can_browse = !options.headless && !playback && !inputs.scripted;
@@ -393,10 +437,24 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (!playback && session_end < 0 && (pass + 1) % REPLAY_CHECK_INTERVAL == 0) {
             recorder.RecordCheck(pass, StateDigest());
         }
-        if (!playback || viewing) keeper.AfterPass(pass);
+        if (!playback || viewing) {
+            keeper.AfterPass(pass);
+            offer_runs();
+        }
     };
     SetPassHook(hook);
+    // D on the stage list: this session ends as if its window were closed, and the game starts
+    // again with the day's seed.
+#if VANDREL_ONLINE
+    bool daily_wanted = false;
+#endif
     run.SetBeforePass([&](int64_t) {
+#if VANDREL_ONLINE
+        if (can_browse && frontend->TakeDailyWanted() && game_state == STATE_MENU) {
+            daily_wanted = true;
+            run.LimitPasses(run.passes());
+        }
+#endif
         if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
@@ -425,7 +483,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     }
     SetPassHook(nullptr);
     finish_after_display_lost = nullptr;
-    if (!playback || viewing) keeper.Finish(run.passes() - 1);
+    if (!playback || viewing) {
+        keeper.Finish(run.passes() - 1);
+        offer_runs();
+    }
 
     if (options.headless) PrintHighScores();
     write_replay();
@@ -433,6 +494,10 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     const bool traced = trace.Close(&error);
     run.Shutdown();
     SetPlatform(nullptr);
+#if VANDREL_ONLINE
+    // The window is gone: what is being sent gets a little longer to reach the server.
+    if (sender) sender->Finish(SEND_GRACE_MS);
+#endif
     if (!traced) {
         std::fprintf(stderr, "vandrel: %s\n", error.c_str());
         return EXIT_TRACE_LOST;
@@ -441,6 +506,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         ReportVerified(replay, run.passes(), traced_to_stdout ? stderr : stdout);
     }
     if (StopSignal() != 0) return EXIT_SIGNALLED + StopSignal();
+#if VANDREL_ONLINE
+    if (daily_wanted) return RestartAsDaily(argc, argv);
+#endif
     return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }
 

@@ -9,6 +9,30 @@
 #include "core/atomic_file.h"
 #include "core/text_file.h"
 
+const char* const DEFAULT_SCORE_SERVER = "https://scores.vandrel.invalid";
+
+bool IsServerAddress(const std::string& address) {
+    if (address.size() > MAX_SERVER_ADDRESS) return false;
+    size_t host = 0;
+    if (address.rfind("http://", 0) == 0) host = std::strlen("http://");
+    if (address.rfind("https://", 0) == 0) host = std::strlen("https://");
+    if (host == 0 || address.size() == host) return false;
+    for (char c : address) {
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    }
+    return true;
+}
+
+bool IsPlayerNameText(const std::string& name) {
+    if (name.empty() || name.size() > MAX_PLAYER_NAME_LENGTH) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 namespace {
 
 constexpr size_t MAX_SETTINGS_BYTES = 64 * 1024;
@@ -77,6 +101,17 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
     if (key == "effects_volume") return ParseVolume(value, settings.effects_volume);
     if (key == "fullscreen") return ParseSwitch(value, settings.fullscreen);
     if (key == "replays_kept") return ParseReplaysKept(value, settings.replays_kept);
+    if (key == "online_scores") return ParseSwitch(value, settings.online_scores);
+    if (key == "score_server") {
+        if (!IsServerAddress(value)) return false;
+        settings.score_server = value;
+        return true;
+    }
+    if (key == "player_name") {
+        if (!value.empty() && !IsPlayerNameText(value)) return false;
+        settings.player_name = value;
+        return true;
+    }
     if (key == "scaling") {
         if (value != "sharp" && value != "fill") return false;
         settings.scaling = value == "fill" ? Scaling::FILL : Scaling::SHARP;
@@ -110,7 +145,8 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
 bool operator==(const Settings& a, const Settings& b) {
     return a.music_volume == b.music_volume && a.effects_volume == b.effects_volume &&
            a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.pace == b.pace &&
-           a.replays_kept == b.replays_kept &&
+           a.replays_kept == b.replays_kept && a.online_scores == b.online_scores &&
+           a.score_server == b.score_server && a.player_name == b.player_name &&
            std::memcmp(&a.bindings, &b.bindings, sizeof a.bindings) == 0;
 }
 
@@ -125,6 +161,9 @@ std::string FormatSettings(const Settings& settings) {
     for (int i = 0; i < KEY_ACTION_COUNT; ++i) line(kKeyFields[i], KeyName(settings.bindings.keys[i]));
     for (int i = 0; i < PAD_ACTION_COUNT; ++i) line(kPadFields[i], ButtonName(settings.bindings.pad[i]));
     line("replays_kept", std::to_string(settings.replays_kept));
+    line("online_scores", settings.online_scores ? "on" : "off");
+    line("score_server", settings.score_server);
+    line("player_name", settings.player_name);
     return text;
 }
 

@@ -1,5 +1,5 @@
-// The player's settings: sound levels, picture, frame pace, key bindings and how many replays to
-// keep, kept in settings.ini.
+// The player's settings: sound levels, picture, frame pace, key bindings, how many replays to
+// keep and online scores, kept in settings.ini.
 #pragma once
 
 #include <string>
@@ -13,6 +13,15 @@ constexpr int VOLUME_MAX = 100;
 constexpr int DEFAULT_REPLAYS_KEPT = 100;
 constexpr int MAX_REPLAYS_KEPT = 100000;
 
+// Where runs are sent when online scores are on and settings.ini names no server.
+extern const char* const DEFAULT_SCORE_SERVER;
+// A server address: http:// or https://, then printable characters without spaces, at most this long.
+constexpr size_t MAX_SERVER_ADDRESS = 200;
+// A player's name as the server takes it: 1 to MAX_PLAYER_NAME_LENGTH of A-Z a-z 0-9 _ - .
+constexpr size_t MAX_PLAYER_NAME_LENGTH = 24;
+bool IsServerAddress(const std::string& address);
+bool IsPlayerNameText(const std::string& name);
+
 enum class Scaling { SHARP, FILL };
 enum class FramePace { DESIGNED, DISPLAY };
 
@@ -24,6 +33,10 @@ struct Settings {
     FramePace pace = FramePace::DESIGNED;
     Bindings bindings = DefaultBindings();
     int replays_kept = DEFAULT_REPLAYS_KEPT;  // 1 ... MAX_REPLAYS_KEPT
+    // Nothing leaves the machine until the player turns this on.
+    bool online_scores = false;
+    std::string score_server = DEFAULT_SCORE_SERVER;
+    std::string player_name;  // "" for the login name
 };
 
 bool operator==(const Settings& a, const Settings& b);

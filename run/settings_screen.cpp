@@ -9,7 +9,8 @@
 
 namespace {
 
-enum LineKind { LINE_MUSIC, LINE_EFFECTS, LINE_FULLSCREEN, LINE_SCALING, LINE_PACE, LINE_KEY, LINE_BUTTON, LINE_RESET };
+enum LineKind { LINE_MUSIC, LINE_EFFECTS, LINE_FULLSCREEN, LINE_SCALING, LINE_PACE, LINE_KEY, LINE_BUTTON, LINE_RESET,
+                LINE_ONLINE, LINE_SERVER, LINE_NAME };
 
 struct Line {
     LineKind kind;
@@ -37,8 +38,12 @@ constexpr Line kLines[] = {
     {LINE_BUTTON, PAD_ACTION_PAUSE, nullptr, "PAUSE"},
     {LINE_BUTTON, PAD_ACTION_BACK, nullptr, "BACK TO MENU"},
     {LINE_RESET, 0, nullptr, "RESET TO DEFAULTS"},
+    // The address and the name are shown here and set in settings.ini (score_server, player_name).
+    {LINE_ONLINE, 0, "ONLINE", "ONLINE SCORES"},
+    {LINE_SERVER, 0, nullptr, "SERVER"},
+    {LINE_NAME, 0, nullptr, "NAME"},
 };
-constexpr int LINE_COUNT = 18;
+constexpr int LINE_COUNT = 21;
 static_assert(sizeof kLines / sizeof kLines[0] == LINE_COUNT, "one row per line");
 
 constexpr uint32_t BACKGROUND_COLOR = 0x101018;
@@ -46,7 +51,7 @@ constexpr uint32_t HEADING_COLOR = 0x80C0FF;
 constexpr uint32_t NOTE_COLOR = 0xFF8060;
 constexpr int TITLE_Y = 16;
 constexpr int LIST_Y = 48;
-constexpr int LINE_GAP = 22;
+constexpr int LINE_GAP = 18;
 constexpr int HEADING_GAP = 24;
 constexpr int LABEL_X = 60;
 constexpr int VALUE_X = 300;
@@ -115,6 +120,11 @@ ScreenResult SettingsScreen::Change(int direction) {
             break;
         case LINE_RESET:
             if (direction > 0) settings_.bindings = DefaultBindings();
+            break;
+        case LINE_ONLINE: settings_.online_scores = !settings_.online_scores; break;
+        case LINE_SERVER:
+        case LINE_NAME:
+            note_ = "SET score_server AND player_name IN settings.ini";
             break;
         case LINE_KEY:
         case LINE_BUTTON: break;
@@ -195,6 +205,12 @@ void SettingsScreen::Draw(Platform& platform) const {
                 break;
             }
             case LINE_RESET: value[0] = '\0'; break;
+            case LINE_ONLINE: std::snprintf(value, sizeof value, "%s", settings_.online_scores ? "ON" : "OFF"); break;
+            case LINE_SERVER: std::snprintf(value, sizeof value, "%.40s", settings_.score_server.c_str()); break;
+            case LINE_NAME:
+                std::snprintf(value, sizeof value, "%.24s",
+                              settings_.player_name.empty() ? "(LOGIN NAME)" : settings_.player_name.c_str());
+                break;
         }
         const uint32_t color = i == cursor_ ? COLOR_YELLOW : COLOR_WHITE;
         platform.DrawText(LABEL_X, y, color, line.label);

@@ -30,4 +30,5 @@ struct ServerConfig {
     int store_connections = DEFAULT_STORE_CONNECTIONS;
     std::string program;  // this program's path, for starting the verification children
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
+    std::string page;  // the game's built page folder served under /page/, "" for none
 };

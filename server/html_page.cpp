@@ -12,7 +12,8 @@ std::string Escape(const std::string& text) {
     return escaped.get();
 }
 
-void Table(std::string& page, const std::string& title, const std::vector<TableEntry>& entries, bool with_stage) {
+void Table(std::string& page, const std::string& title, const std::vector<TableEntry>& entries, bool with_stage,
+           bool with_page) {
     page += "<h2>" + Escape(title) + "</h2>\n";
     if (entries.empty()) {
         page += "<p>No verified runs yet.</p>\n";
@@ -26,19 +27,24 @@ void Table(std::string& page, const std::string& title, const std::vector<TableE
                 std::to_string(e.score) + "</td>";
         if (with_stage) page += "<td>" + std::to_string(e.stage) + "</td>";
         page += "<td>" + Escape(e.date) + "</td><td>" + Escape(e.game) + "</td><td><a href=\"/runs/" + Escape(e.run) +
-                ".vreplay\">replay</a></td></tr>\n";
+                ".vreplay\">replay</a>";
+        if (with_page) page += " <a href=\"/page/#replay=/runs/" + Escape(e.run) + ".vreplay\">WATCH</a>";
+        page += "</td></tr>\n";
     }
     page += "</table>\n";
 }
 }  // namespace
 
 std::string TablesPage(const std::vector<std::vector<TableEntry>>& stages, const std::string& day,
-                       const std::vector<TableEntry>& daily) {
+                       const std::vector<TableEntry>& daily, bool with_page) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Vandrel scores</title></head>\n"
         "<body>\n<h1>Vandrel scores</h1>\n<p>Every run below was played again by the server from its replay; "
         "the scores are the server's own.</p>\n";
-    Table(page, "Daily board " + day, daily, true);
-    for (size_t stage = 0; stage < stages.size(); ++stage) Table(page, "Stage " + std::to_string(stage), stages[stage], false);
+    if (with_page) page += "<p><a href=\"/page/\">Play in the browser</a></p>\n";
+    Table(page, "Daily board " + day, daily, true, with_page);
+    for (size_t stage = 0; stage < stages.size(); ++stage) {
+        Table(page, "Stage " + std::to_string(stage), stages[stage], false, with_page);
+    }
     return page + "</body>\n</html>\n";
 }

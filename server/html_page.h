@@ -6,5 +6,7 @@
 
 #include "server/store.h"
 
+// with_page: the game's page is served under /page/, and each row gets WATCH, which opens its run
+// in the page's replay viewer.
 std::string TablesPage(const std::vector<std::vector<TableEntry>>& stages, const std::string& day,
-                       const std::vector<TableEntry>& daily);
+                       const std::vector<TableEntry>& daily, bool with_page = false);

@@ -167,12 +167,14 @@ void AddRoutes(httplib::Server& server, StorePool& pool, const ServerConfig& con
         j["seed"] = DailySeed(day);
         res.set_content(j.dump(), JSON);
     });
-    server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+    server.Get("/", [&pool, &config](const httplib::Request&, httplib::Response& res) {
         StorePool::Lease store = pool.Borrow();
         std::vector<std::vector<TableEntry>> tables;
         for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
         const std::string day = Now("%Y-%m-%d");
-        res.set_content(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH)), "text/html; charset=utf-8");
+        res.set_content(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH),
+                                   !config.page.empty()),
+                        "text/html; charset=utf-8");
     });
     // Errors the library answers itself (a body over the cap, an unknown path) in the same shape.
     server.set_error_handler([&config](const httplib::Request& req, httplib::Response& res) {

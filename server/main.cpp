@@ -23,7 +23,7 @@
 namespace {
 const char* const USAGE =
     "usage: vandrel-scores --db FILE|postgresql://... --listen HOST:PORT [--workers N] [--rate N]\n"
-    "                      [--max-body BYTES] [--http-threads N]\n"
+    "                      [--max-body BYTES] [--http-threads N] [--page DIR]\n"
     "       vandrel-scores verify [--max-session-passes N] [--max-run-passes N]   (a replay on standard input)\n"
     "       vandrel-scores admin --db DB list | remove RUN | remove-player NAME | remove-version game|math VERSION\n"
     "       vandrel-scores token   (prints a new player token)\n";
@@ -95,6 +95,8 @@ bool ParseServe(int argc, char** argv, ServerConfig& config, std::string& error)
         } else if (option == "--max-body") {
             if (!number(1024, 64LL << 20)) return false;
             config.max_body = static_cast<size_t>(n);
+        } else if (option == "--page") {
+            config.page = value;
         } else if (option == "--http-threads") {
             if (!number(1, 256)) return false;
             config.http_threads = static_cast<int>(n);
@@ -151,6 +153,11 @@ int Serve(int argc, char** argv) {
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     AddRoutes(server, pool, config);
+    // The game's page beside the tables, so WATCH and a run sent from the page share one origin.
+    if (!config.page.empty() && !server.set_mount_point("/page", config.page)) {
+        std::fprintf(stderr, "vandrel-scores: --page %s is not a folder\n", config.page.c_str());
+        return 1;
+    }
     int port = config.port;
     if (port == 0) {
         port = server.bind_to_any_port(config.host);

@@ -146,9 +146,15 @@ TEST(SettingsScreen, LinesChangeWithinTheirRangesAndBindingsSwap) {
     EXPECT_EQ(screen.CaptureKey(KEY_UP), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_UP);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_UP], KEY_Z);
-    for (int i = 0; i < 10; ++i) screen.Handle(ScreenInput::UP);  // past the top to RESET TO DEFAULTS
+    for (int i = 0; i < 13; ++i) screen.Handle(ScreenInput::UP);  // past the top and the online lines to RESET
     EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_Z);
+    screen.Handle(ScreenInput::DOWN);  // ONLINE SCORES: off until the player turns it on
+    EXPECT_FALSE(screen.settings().online_scores);
+    EXPECT_EQ(screen.Handle(ScreenInput::RIGHT), ScreenResult::CHANGED);
+    EXPECT_TRUE(screen.settings().online_scores);
+    screen.Handle(ScreenInput::DOWN);  // SERVER: shown, set in the file
+    EXPECT_EQ(screen.Handle(ScreenInput::RIGHT), ScreenResult::NONE);
     EXPECT_EQ(screen.Handle(ScreenInput::CLOSE), ScreenResult::CLOSED);
 
     screen.Open(Settings(), 60);

@@ -113,6 +113,11 @@ TEST(Options, RejectsEverythingElseWithAReason) {
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--data-dir", "a", "--data-dir", "b"}, "--data-dir is given twice"},
         {{"--replay", "r.txt", "--seed", "1"}, "--replay brings its own seed and keys; it does not go with --seed, nor --input without --take-over"},
+        {{"--server", "ftp://x"}, "--server takes an address such as http://127.0.0.1:8080 (http:// or https://, no spaces)"},
+        {{"--name", "a b"}, "--name takes 1 to 24 letters, digits, '_', '-' or '.'"},
+        {{"--submit", "a.vreplay", "--headless"}, "--submit sends a file and plays nothing; it goes only with --server, --name and --data-dir"},
+        {{"--submit", "a.vreplay", "b.vreplay"}, "--submit sends a file and plays nothing; it goes only with --server, --name and --data-dir"},
+        {{"--daily", "--seed", "3"}, "--daily brings today's seed; it does not go with --seed, --replay or --submit"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"vandrel"};

@@ -21,6 +21,9 @@ Settings Changed() {
     settings.scaling = Scaling::FILL;
     settings.pace = FramePace::DISPLAY;
     settings.replays_kept = 7;
+    settings.online_scores = true;
+    settings.score_server = "http://127.0.0.1:8080";
+    settings.player_name = "ada_L.-9";
     uint8_t space = 0;
     EXPECT_TRUE(KeyByName("Space", space));
     EXPECT_TRUE(RebindKey(settings.bindings, ACTION_FIRE, space));
@@ -53,6 +56,16 @@ TEST(Settings, BadLinesFallBackAloneAndAreNamed) {
         {"replays_kept = 100001", "bad value"},
         {"replays_kept = 12x", "bad value"},
         {"replays_kept = 250", ""},
+        {"online_scores = maybe", "bad value 'maybe' for online_scores"},
+        {"online_scores = on", ""},
+        {"score_server = ftp://example.org", "bad value"},
+        {"score_server = http://", "bad value"},
+        {"score_server = http://a b", "bad value"},
+        {"score_server = https://scores.example.org:8443/vandrel", ""},
+        {"player_name = ada lovelace", "bad value"},
+        {"player_name = abcdefghijklmnopqrstuvwxy", "bad value"},
+        {"player_name = \xc3\xa9", "bad value"},
+        {"player_name = ", ""},
         {"key_fire = Escape", "bad value 'Escape' for key_fire"},
         {"key_fire = F1", "bad value"},
         {"key_fire = Nonsense", "bad value"},
