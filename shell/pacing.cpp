@@ -12,6 +12,10 @@ double fps_value;
 namespace {
 constexpr int FPS_WINDOW = 50;
 constexpr int POLL_BELOW_MS = 2;
+// How far behind its schedule the game may fall and still catch up: 102 ms at the designed pace,
+// longer than a loaded machine or a throttled browser holds the game up, short enough that making
+// up a real stall passes in a blink.
+constexpr int CATCH_UP_FRAMES = 6;
 int frame_wait_ms = FRAME_MS;
 // When the next frame is due: the last frame's start plus its wait.
 int next_frame_ms;
@@ -23,13 +27,14 @@ int ClockDiff(int later, int earlier) {
     return static_cast<int>((static_cast<unsigned>(later) - static_cast<unsigned>(earlier)) & CLOCK_MASK);
 }
 
-// A frame that begins after it was due, by less than a frame, counts from when it was due: a wait
-// that ends late (a coarse timer, a busy or throttled machine) is made up in the next frame instead
-// of slowing the pace. Begun later than that (a stall, a hidden window, another screen between) or
-// earlier, the schedule starts afresh from now. A machine that ends every wait on time is unaffected.
+// A frame that begins after it was due, by less than CATCH_UP_FRAMES frames, counts from when it
+// was due: a wait that ends late (a coarse timer, a busy or throttled machine) is made up by the
+// next frames' waits instead of slowing the pace. Begun later than that (a stall, a hidden window,
+// another screen between) or earlier, the schedule starts afresh from now. A machine that ends
+// every wait on time is unaffected.
 void BeginFrame() {
     const int now = Plat().Clock();
-    frame_start_ms = ClockDiff(now, next_frame_ms) < frame_wait_ms ? next_frame_ms : now;
+    frame_start_ms = ClockDiff(now, next_frame_ms) < frame_wait_ms * CATCH_UP_FRAMES ? next_frame_ms : now;
     next_frame_ms = static_cast<int>((static_cast<unsigned>(frame_start_ms) + frame_wait_ms) & CLOCK_MASK);
 }
 

@@ -17,7 +17,7 @@ int ClockDiff(int later, int earlier);
 constexpr int DISPLAY_PACE_FLOOR_MS = 16;
 void SetDisplayPace(bool on);
 
-// Notes when the frame began: now, or when it was due if it begins late by less than a frame.
+// Notes when the frame began: now, or when it was due if it begins only a little late.
 void BeginFrame();
 // Presents, then waits until FRAME_MS have passed since the frame began: sleeping while more
 // than a couple of milliseconds remain, then polling, so the wait costs no CPU to speak of.

@@ -207,6 +207,42 @@ TEST_F(GameTest, WaitsThatEndLateAreMadeUpInTheNextFrameSoThePaceHolds) {
     SetPlatform(&platform);
 }
 
+// A machine that stalls once, between two frames, for the given time.
+class OneStall : public HeadlessPlatform {
+public:
+    OneStall(int stall_ms, int64_t at_pass) : stall_ms_(stall_ms), at_pass_(at_pass) {}
+    int ProcessMessage() override {
+        if (passes_++ == at_pass_) HeadlessPlatform::Sleep(stall_ms_);
+        return HeadlessPlatform::ProcessMessage();
+    }
+
+private:
+    int stall_ms_;
+    int64_t at_pass_;
+    int64_t passes_ = 0;
+};
+
+TEST_F(GameTest, AShortStallIsCaughtUpALongOneStartsTheScheduleAfresh) {
+    constexpr int kFrames = 20;
+    constexpr int kStallPass = 5;
+    const struct {
+        int stall_ms;
+        int behind_ms;  // how far the last frame ends behind the unstalled schedule
+    } cases[] = {{10, 0}, {40, 0}, {90, 0}, {110, 110}, {500, 500}};
+    for (const auto& c : cases) {
+        OneStall stalling(c.stall_ms, kStallPass);
+        SetPlatform(&stalling);
+        std::vector<int> clocks;
+        stalling.SetPassCallback([&](int64_t pass) { return pass <= kFrames; });
+        SetPassHook([&](int64_t) { clocks.push_back(stalling.Clock()); });
+        GameMain();
+        SetPassHook(nullptr);
+        ASSERT_EQ(clocks.size(), static_cast<size_t>(kFrames + 1)) << c.stall_ms;
+        EXPECT_EQ(ClockDiff(clocks.back(), clocks.front()), kFrames * FRAME_MS + c.behind_ms) << c.stall_ms;
+    }
+    SetPlatform(&platform);
+}
+
 TEST(Pacing, ClockDifferencesSurviveTheWrap) {
     EXPECT_EQ(ClockDiff(5, 0), 5);
     EXPECT_EQ(ClockDiff(3, CLOCK_MASK - 1), 5);
