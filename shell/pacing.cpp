@@ -7,6 +7,7 @@ int frame_start_ms;
 
 namespace {
 constexpr int POLL_BELOW_MS = 2;
+int catch_up_frames = 0;
 int frame_wait_ms = FRAME_MS;
 // When the next frame is due: the last frame's start plus its wait.
 int next_frame_ms;
@@ -14,13 +15,16 @@ int next_frame_ms;
 
 void SetDisplayPace(bool on) { frame_wait_ms = on ? DISPLAY_PACE_FLOOR_MS : FRAME_MS; }
 
-// A frame that begins after it was due, by less than a frame, counts from when it was due: a wait
-// that ends late (a coarse timer, a busy or throttled machine) is made up in the next frame instead
-// of slowing the pace. Begun later than that (a stall, a hidden window, another screen between) or
-// earlier, the schedule starts afresh from now. A machine that ends every wait on time is unaffected.
+void SetPaceCatchUp(int frames) { catch_up_frames = frames; }
+
+// With catching up on (the page's), a frame that begins after it was due, by less than the
+// frames allowed, counts from when it was due: a wait that ends late (a coarse timer, a throttled
+// browser) is made up by the next frames' waits instead of slowing the pace. Begun later than that
+// (a stall, a hidden tab, another screen between) or earlier, the schedule starts afresh from now.
+// The window keeps the designed frame: each one from its own start.
 void BeginFrame() {
     const int now = Plat().Clock();
-    frame_start_ms = ClockDiff(now, next_frame_ms) < frame_wait_ms ? next_frame_ms : now;
+    frame_start_ms = ClockDiff(now, next_frame_ms) < frame_wait_ms * catch_up_frames ? next_frame_ms : now;
     next_frame_ms = static_cast<int>((static_cast<unsigned>(frame_start_ms) + frame_wait_ms) & CLOCK_MASK);
 }
 

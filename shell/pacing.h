@@ -10,7 +10,13 @@ extern int frame_start_ms;
 constexpr int DISPLAY_PACE_FLOOR_MS = 16;
 void SetDisplayPace(bool on);
 
-// Notes when the frame began: now, or when it was due if it begins late by less than a frame.
+// How many frames behind its schedule the game may fall and still make the time up in the next
+// frames' waits: 0 (the window, each frame from its own start) or CATCH_UP_FRAMES, the page's, where
+// a throttled browser's timers end late: 102 ms, short enough that making up a stall passes in a blink.
+constexpr int CATCH_UP_FRAMES = 6;
+void SetPaceCatchUp(int frames);
+
+// Notes when the frame began: now, or when it was due if it begins only a little late.
 void BeginFrame();
 // Presents, then waits until FRAME_MS have passed since the frame began: sleeping while more
 // than a couple of milliseconds remain, then polling, so the wait costs no CPU to speak of.

@@ -192,7 +192,9 @@ public:
     static constexpr int kLateMs = 3;
 };
 
+// The page's pacing: late waits and short stalls are made up.
 TEST_F(GameTest, WaitsThatEndLateAreMadeUpInTheNextFrameSoThePaceHolds) {
+    SetPaceCatchUp(CATCH_UP_FRAMES);
     LateSleeper late(CLOCK_MASK - 400);  // across the wrap too
     SetPlatform(&late);
     constexpr int kFrames = 60;
@@ -205,6 +207,47 @@ TEST_F(GameTest, WaitsThatEndLateAreMadeUpInTheNextFrameSoThePaceHolds) {
     // Every frame still waits its 17 ms less what the last one overran; the overrun never adds up.
     for (size_t i = 2; i < clocks.size(); ++i) EXPECT_EQ(ClockDiff(clocks[i], clocks[i - 1]), FRAME_MS) << i;
     EXPECT_LE(ClockDiff(clocks.back(), clocks.front()), kFrames * FRAME_MS + LateSleeper::kLateMs);
+    SetPaceCatchUp(0);
+    SetPlatform(&platform);
+}
+
+// A machine that stalls once, between two frames, for the given time.
+class OneStall : public HeadlessPlatform {
+public:
+    OneStall(int stall_ms, int64_t at_pass) : stall_ms_(stall_ms), at_pass_(at_pass) {}
+    int ProcessMessage() override {
+        if (passes_++ == at_pass_) HeadlessPlatform::Sleep(stall_ms_);
+        return HeadlessPlatform::ProcessMessage();
+    }
+
+private:
+    int stall_ms_;
+    int64_t at_pass_;
+    int64_t passes_ = 0;
+};
+
+TEST_F(GameTest, AShortStallIsCaughtUpALongOneStartsTheScheduleAfresh) {
+    constexpr int kFrames = 20;
+    constexpr int kStallPass = 5;
+    const struct {
+        int catch_up;   // frames the pacing may make up: the page's, or none (the window's)
+        int stall_ms;
+        int behind_ms;  // how far the last frame ends behind the unstalled schedule
+    } cases[] = {{CATCH_UP_FRAMES, 10, 0}, {CATCH_UP_FRAMES, 40, 0}, {CATCH_UP_FRAMES, 90, 0},
+                 {CATCH_UP_FRAMES, 110, 110}, {CATCH_UP_FRAMES, 500, 500}, {0, 10, 10}, {0, 40, 40}};
+    for (const auto& c : cases) {
+        SetPaceCatchUp(c.catch_up);
+        OneStall stalling(c.stall_ms, kStallPass);
+        SetPlatform(&stalling);
+        std::vector<int> clocks;
+        stalling.SetPassCallback([&](int64_t pass) { return pass <= kFrames; });
+        SetPassHook([&](int64_t) { clocks.push_back(stalling.Clock()); });
+        GameMain();
+        SetPassHook(nullptr);
+        ASSERT_EQ(clocks.size(), static_cast<size_t>(kFrames + 1)) << c.stall_ms;
+        EXPECT_EQ(ClockDiff(clocks.back(), clocks.front()), kFrames * FRAME_MS + c.behind_ms) << c.stall_ms;
+    }
+    SetPaceCatchUp(0);
     SetPlatform(&platform);
 }
 

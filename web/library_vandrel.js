@@ -43,12 +43,13 @@ mergeInto(LibraryManager.library, {
     storageKept: true,
     // A replay the player opened, written here and shown by the program once it takes it.
     REPLAY_PATH: '/tmp/opened.vreplay',
-    // Longer than any session's replay (ten minutes of play are about 300 KB).
+    // Far larger than any replay the game writes; a hostile file never fills the memory.
     REPLAY_MAX_BYTES: 16 * 1024 * 1024,
     REPLAY_FETCH_MS: 20000,
     replayWaiting: false,
     replayName: '',
-    PAD_POLL_MS: 50,
+    PAD_POLL_MS: 50,   // how often the restart screen looks at the pads
+    padTimer: 0,
 
     // One sentence under the game: what the page cannot do, or what happened to a replay.
     say: function(text, id) {

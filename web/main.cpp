@@ -13,6 +13,7 @@
 #include "shell/state.h"
 #include "run/runner.h"
 #include "shell/game.h"
+#include "shell/pacing.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ WindowFactory PageFactory() {
 }  // namespace
 
 int main() {
+    // A throttled browser's timers end late: the page makes the time up in the next frames.
+    SetPaceCatchUp(CATCH_UP_FRAMES);
     OpenPage();
     web_mount_storage(kDataDir);
     chdir(kDataDir);

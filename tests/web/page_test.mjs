@@ -109,7 +109,10 @@ try {
   console.log(`passes per second in Chromium: ${rate.toFixed(1)} (the design's pace is 1000/17 = 58.8)`);
   // Timing figures are printed, not held to their targets here: a shared machine's load moves
   // them. Checked: the waits do wait (never faster than the design), and the loop does not stall.
-  check(rate > 20 && rate < 60, 'the menu is paced, never faster than 58.8 passes a second');
+  // A late frame is made up by the next ones (shell/pacing.cpp, at most 6 passes): the count may
+  // exceed the designed pace by that much, never more.
+  const designed = (p1[1] - p0[1]) / 17;
+  check(rate > 20 && p1[0] - p0[0] <= designed + 7, 'the menu is paced, never faster than 58.8 passes a second');
 
   // Down moves the highlight; Z starts the second stage: the ship appears, the menu is gone.
   await press(page, 'ArrowDown');
