@@ -27,7 +27,10 @@ expect() {  # expect WHAT ACTUAL WANTED
 # The window shows the 800 x 600 picture at its own size.
 xwd -id "$window" -silent >menu.xwd
 expect "panel colour" "$($pixels menu.xwd 600,450)" 202020
-expect "field background" "$($pixels menu.xwd 50,50)" 000000
+# The grid scrolls: a line may cross y=50 in the frame taken, never both y=50 and y=52.
+background=$($pixels menu.xwd 50,50)
+[ "$background" = 000000 ] || background=$($pixels menu.xwd 50,52)
+expect "field background" "$background" 000000
 expect "grid line at x=100" "$($pixels menu.xwd 100,30)" 303030
 yellow=$($pixels menu.xwd --count-colour ffff00 420,20,560,40)
 [ "$yellow" -gt 20 ] && echo "ok: highlighted entry is yellow ($yellow pixels)" || { echo "FAIL: no yellow entry"; fail=1; }
