@@ -107,6 +107,7 @@ bool SdlWindow::Open(const char* title) {
         Close();
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, Framebuffer::kWidth, Framebuffer::kHeight);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     id_ = SDL_GetWindowID(window_);
@@ -179,8 +180,17 @@ void SdlWindow::Present(Framebuffer& picture) {
 void SdlWindow::ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
 
 void SdlWindow::SetFullscreen(bool on) {
-    if (window_ != nullptr && on != Fullscreen()) {
-        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window_ == nullptr || on == Fullscreen()) {
+        return;
+    }
+    if (on) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    }
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) {
+        // Without a window manager the window keeps the desktop's size, and the picture stays
+        // scaled up and cut off, until it is told its old size again.
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
     }
 }
 

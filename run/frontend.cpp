@@ -1,11 +1,12 @@
 // Settings applied to the machine, the settings screen's loop, and the pause menu turned into keys.
 #include "run/frontend.h"
 
-#include "run/replay_browser.h"
-
 #include <cstring>
 
 #include "platform/key_names.h"
+#include "run/frontend_overlays.h"
+#include "world/game_state.h"
+#include "world/high_scores.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
 #include "world/sound.h"
@@ -18,10 +19,12 @@ constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr int BUTTON_A = 0, BUTTON_B = 1;
 constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13, BUTTON_DPAD_RIGHT = 14;
 
-// The stage list's panel has free space below HIGH SCORE (y 480); room is left for a second entry.
-constexpr int HINT_X = 420;
-constexpr int HINT_Y = 530;
-constexpr uint32_t HINT_COLOR = 0xA0A0A0;
+constexpr int SCREENSHOT_NOTE_MS = 2000;
+
+// A stage under way, in any of its states: Escape there asks before it quits.
+bool InRun(int state) {
+    return state == STATE_PLAY || state == STATE_PAUSE || state == STATE_CLEAR || state == STATE_OVER;
+}
 
 // The folder beside the settings file, with a trailing slash, or "" for the working directory.
 std::string FolderOf(const std::string& path) {
@@ -76,6 +79,7 @@ void Frontend::Apply(const Settings& settings) {
 int Frontend::ProcessMessage() {
     if (inner_->ProcessMessage() != 0) return -1;
     if (frame_state_ != STATE_PAUSE && game_state == STATE_PAUSE) pause_menu_.Reset();
+    if (frame_state_ == STATE_MENU && game_state == STATE_PLAY) best_before_run_ = high_scores[stage_index];
     frame_state_ = game_state;
     if (device_ == nullptr) return 0;
     const bool can_open = frame_state_ == STATE_MENU || frame_state_ == STATE_PAUSE;
@@ -83,9 +87,20 @@ int Frontend::ProcessMessage() {
     while (device_->TakeKeyPress(code)) {
         if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
         if (code == KEY_REPLAYS && frame_state_ == STATE_MENU) replays_wanted_ = true;
+        if (code == KEY_ESCAPE && InRun(frame_state_) && settings_.ask_before_quit) quit_asked_ = true;
     }
     int button = 0;
     while (device_->TakeButtonPress(button)) {
+    }
+    // The pause comes as the game's own P in the next pass, so the replay holds it too.
+    if (device_->TakeFocusLost() && frame_state_ == STATE_PLAY) pause_wanted_ = true;
+    if (device_->TakeScreenshotSaved()) {
+        screenshot_shown_ = true;
+        screenshot_shown_at_ = inner_->Clock();
+    }
+    if (quit_asked_) {
+        quit_asked_ = false;
+        if (AskToQuit() != 0) return -1;
     }
     if (settings_wanted_ && can_open) {
         settings_wanted_ = false;
@@ -97,6 +112,12 @@ int Frontend::ProcessMessage() {
 
 void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
     inner_->ReadKeyState(keys);
+    // During a run Escape only asks (ProcessMessage); a yes comes back as quit_from_screen_.
+    if (device_ != nullptr && settings_.ask_before_quit && InRun(frame_state_)) keys[KEY_ESCAPE] = 0;
+    if (pause_wanted_) {
+        pause_wanted_ = false;
+        if (!actions_.Busy() && frame_state_ == STATE_PLAY) keys[KEY_P] = 1;
+    }
     if (quit_from_screen_) {
         // Escape in the settings screen keeps its meaning: the game quits as from anywhere.
         keys[KEY_ESCAPE] = 1;
@@ -117,8 +138,21 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
 }
 
 void Frontend::Present() {
-    if (frame_state_ == STATE_PAUSE) pause_menu_.Draw(*inner_);
-    if (frame_state_ == STATE_MENU && device_ != nullptr) inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, "F1 SETTINGS  R REPLAYS");
+    // The state the pass ended in: its banner is on the picture.
+    const int state = game_state;
+    if (state == STATE_PAUSE) pause_menu_.Draw(*inner_);
+    if (device_ != nullptr) {
+        if (state == STATE_CLEAR || state == STATE_OVER) {
+            DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
+        }
+        if (practice_ && InRun(state)) DrawPracticeMark(*inner_);
+        if (state == STATE_MENU) DrawMenuHints(*inner_);
+        if (screenshot_shown_ && ClockDiff(inner_->Clock(), screenshot_shown_at_) < SCREENSHOT_NOTE_MS) {
+            DrawScreenshotNote(*inner_);
+        } else {
+            screenshot_shown_ = false;
+        }
+    }
     inner_->Present();
 }
 
@@ -180,6 +214,38 @@ void Frontend::HandleScreenButton(int button) {
         case BUTTON_B: AfterChange(screen_.Handle(ScreenInput::CLOSE)); break;
         default: break;
     }
+}
+
+int Frontend::AskToQuit() {
+    uint8_t ignored[KEY_STATE_SIZE];
+    bool answered = false;
+    while (!answered) {
+        const int start = inner_->Clock();
+        // Closing the window never asks: the game ends as from anywhere.
+        if (inner_->ProcessMessage() != 0) return -1;
+        inner_->ReadKeyState(ignored);
+        uint8_t code = 0;
+        while (!answered && device_->TakeKeyPress(code)) {
+            if (code == KEY_Z || code == KEY_ENTER) {
+                quit_from_screen_ = true;
+                answered = true;
+            } else if (code == KEY_X || code == KEY_ESCAPE) {
+                answered = true;
+            }
+        }
+        int button = 0;
+        while (!answered && device_->TakeButtonPress(button)) {
+            quit_from_screen_ = button == BUTTON_A;
+            answered = button == BUTTON_A || button == BUTTON_B;
+        }
+        // The picture last shown is still in the back buffer: the question goes over it.
+        DrawQuitQuestion(*inner_);
+        inner_->Present();
+        while (ClockDiff(inner_->Clock(), start) < FRAME_MS) inner_->Sleep(1);
+    }
+    // Keys still held as the question closes count as held from here on, not as fresh presses.
+    inner_->ReadKeyState(previous_keys_);
+    return 0;
 }
 
 int Frontend::RunSettingsScreen() {

@@ -30,7 +30,8 @@ public:
     int ProcessMessage() override;
     // The backend's keys, plus what the pause menu chose, as game keys.
     void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override;
-    // Adds the pause menu under "PAUSE" and the hint line in the stage list's panel.
+    // Adds the pause menu under "PAUSE", the lines under a finished run, the practice mark, the
+    // screenshot note and the hint line in the stage list's panel.
     void Present() override;
 
     Device* GetDevice() override { return device_; }
@@ -42,6 +43,8 @@ public:
         replays_wanted_ = false;
         return wanted;
     }
+    // A run taken over from a replay is under way: marked in the panel, never a best score.
+    void SetPractice(bool practice) { practice_ = practice; }
     // The window without the settings and pause layers, for the replay screens' own keys.
     Platform& window() { return *inner_; }
 
@@ -53,6 +56,8 @@ private:
     void HandleScreenButton(int button);
     void AfterChange(ScreenResult result);
     bool ScreenKeyIs(uint8_t code, KeyAction action, uint8_t fixed) const;
+    // "QUIT?" over the standing game until Z or X; -1 when the window closed meanwhile.
+    int AskToQuit();
 
     std::unique_ptr<Platform> inner_;
     Device* device_ = nullptr;
@@ -66,6 +71,12 @@ private:
     bool replays_wanted_ = false;
     bool screen_open_ = false;
     bool quit_from_screen_ = false;
+    bool quit_asked_ = false;       // Escape pressed during a run: the question opens between passes
+    bool pause_wanted_ = false;     // the window lost the focus during play
+    bool practice_ = false;
+    int best_before_run_ = 0;       // the stage's best score as the run began
+    int screenshot_shown_at_ = 0;   // the clock when F12 last saved a picture
+    bool screenshot_shown_ = false;
     SettingsScreen screen_;
     PauseMenu pause_menu_;
     uint8_t previous_keys_[KEY_STATE_SIZE] = {};

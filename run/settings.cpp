@@ -76,6 +76,8 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
     if (key == "music_volume") return ParseVolume(value, settings.music_volume);
     if (key == "effects_volume") return ParseVolume(value, settings.effects_volume);
     if (key == "fullscreen") return ParseSwitch(value, settings.fullscreen);
+    if (key == "ask_before_quit") return ParseSwitch(value, settings.ask_before_quit);
+    if (key == "hitbox_when_slow") return ParseSwitch(value, settings.hitbox_when_slow);
     if (key == "replays_kept") return ParseReplaysKept(value, settings.replays_kept);
     if (key == "scaling") {
         if (value != "sharp" && value != "fill") return false;
@@ -110,7 +112,8 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
 bool operator==(const Settings& a, const Settings& b) {
     return a.music_volume == b.music_volume && a.effects_volume == b.effects_volume &&
            a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.pace == b.pace &&
-           a.replays_kept == b.replays_kept &&
+           a.replays_kept == b.replays_kept && a.ask_before_quit == b.ask_before_quit &&
+           a.hitbox_when_slow == b.hitbox_when_slow &&
            std::memcmp(&a.bindings, &b.bindings, sizeof a.bindings) == 0;
 }
 
@@ -125,6 +128,8 @@ std::string FormatSettings(const Settings& settings) {
     for (int i = 0; i < KEY_ACTION_COUNT; ++i) line(kKeyFields[i], KeyName(settings.bindings.keys[i]));
     for (int i = 0; i < PAD_ACTION_COUNT; ++i) line(kPadFields[i], ButtonName(settings.bindings.pad[i]));
     line("replays_kept", std::to_string(settings.replays_kept));
+    line("ask_before_quit", settings.ask_before_quit ? "yes" : "no");
+    line("hitbox_when_slow", settings.hitbox_when_slow ? "yes" : "no");
     return text;
 }
 

@@ -24,6 +24,8 @@ struct Settings {
     FramePace pace = FramePace::DESIGNED;
     Bindings bindings = DefaultBindings();
     int replays_kept = DEFAULT_REPLAYS_KEPT;  // 1 ... MAX_REPLAYS_KEPT
+    bool ask_before_quit = true;     // Escape during a run asks "QUIT?" first
+    bool hitbox_when_slow = false;   // a marker over the ship's hit box while X is held
 };
 
 bool operator==(const Settings& a, const Settings& b);

@@ -146,9 +146,23 @@ TEST(SettingsScreen, LinesChangeWithinTheirRangesAndBindingsSwap) {
     EXPECT_EQ(screen.CaptureKey(KEY_UP), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_UP);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_UP], KEY_Z);
-    for (int i = 0; i < 10; ++i) screen.Handle(ScreenInput::UP);  // past the top to RESET TO DEFAULTS
+    for (int i = 0; i < 10; ++i) screen.Handle(ScreenInput::UP);  // past the top to RESET CONTROLS
+    // It asks once; moving away forgets the question; asked and confirmed, it resets.
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::NONE);
+    EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_UP);
+    screen.Handle(ScreenInput::UP);
+    screen.Handle(ScreenInput::DOWN);
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::NONE);
     EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_Z);
+    EXPECT_EQ(screen.settings().bindings.keys[ACTION_UP], KEY_UP);
+    // The two aids of the window toggle; the quit question is on and the marker off at first.
+    screen.Handle(ScreenInput::UP);  // SHOW HITBOX WHEN SLOW
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::CHANGED);
+    EXPECT_TRUE(screen.settings().hitbox_when_slow);
+    screen.Handle(ScreenInput::UP);  // ASK BEFORE QUITTING
+    EXPECT_EQ(screen.Handle(ScreenInput::LEFT), ScreenResult::CHANGED);
+    EXPECT_FALSE(screen.settings().ask_before_quit);
     EXPECT_EQ(screen.Handle(ScreenInput::CLOSE), ScreenResult::CLOSED);
 
     screen.Open(Settings(), 60);

@@ -21,6 +21,8 @@ Settings Changed() {
     settings.scaling = Scaling::FILL;
     settings.pace = FramePace::DISPLAY;
     settings.replays_kept = 7;
+    settings.ask_before_quit = false;
+    settings.hitbox_when_slow = true;
     uint8_t space = 0;
     EXPECT_TRUE(KeyByName("Space", space));
     EXPECT_TRUE(RebindKey(settings.bindings, ACTION_FIRE, space));
@@ -53,6 +55,9 @@ TEST(Settings, BadLinesFallBackAloneAndAreNamed) {
         {"replays_kept = 100001", "bad value"},
         {"replays_kept = 12x", "bad value"},
         {"replays_kept = 250", ""},
+        {"ask_before_quit = maybe", "bad value 'maybe' for ask_before_quit"},
+        {"hitbox_when_slow = yes please", "bad value"},
+        {"ask_before_quit = off", ""},
         {"key_fire = Escape", "bad value 'Escape' for key_fire"},
         {"key_fire = F1", "bad value"},
         {"key_fire = Nonsense", "bad value"},
