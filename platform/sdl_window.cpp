@@ -109,6 +109,7 @@ bool SdlWindow::Open(const char* title) {
     }
     SDL_SetWindowMinimumSize(window_, Framebuffer::kWidth, Framebuffer::kHeight);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    smooth_ = false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     id_ = SDL_GetWindowID(window_);
     return true;
@@ -166,6 +167,12 @@ void SdlWindow::Present(Framebuffer& picture) {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const LetterboxRect box = ComputeLetterbox(width, height, fill_);
     const SDL_Rect target = {box.x, box.y, box.width, box.height};
+    // Below its own size the picture is blended, not sampled, so that its text stays legible.
+    const bool shrunk = box.width < Framebuffer::kWidth;
+    if (shrunk != smooth_) {
+        smooth_ = shrunk;
+        SDL_SetTextureScaleMode(texture_, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     // Black bars only where the picture leaves the window uncovered: clearing a window that the
     // copy covers anyway costs the software renderer a pass over every pixel.
     if (box.x > 0 || box.y > 0 || box.width < width || box.height < height) {

@@ -19,7 +19,8 @@ public:
     // the frame before it is shown. Without a texture that can be locked, the picture keeps its
     // own memory and Present uploads it. Close gives the picture its own memory back.
     void LendTexture(Framebuffer& picture);
-    // Shows the picture letterboxed, scaled with nearest-neighbour sampling, and lends the texture
+    // Shows the picture letterboxed, scaled with nearest-neighbour sampling (linear filtering
+    // below 1x, where a window manager lets the window be smaller than its minimum), and lends the texture
     // to it again for the next frame.
     void Present(Framebuffer& picture);
     // Between a window and fullscreen at the desktop's resolution; leaving fullscreen gives the
@@ -43,6 +44,7 @@ private:
     Framebuffer* borrower_ = nullptr;  // the picture drawing into the locked texture
     uint32_t id_ = 0;
     bool fill_ = false;
+    bool smooth_ = false;  // the texture is scaled with linear filtering (the window is below 1x)
     int windowed_width_ = Framebuffer::kWidth;  // the window's size before it went fullscreen
     int windowed_height_ = Framebuffer::kHeight;
 };

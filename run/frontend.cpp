@@ -5,6 +5,7 @@
 
 #include "platform/key_names.h"
 #include "run/frontend_overlays.h"
+#include "run/replay_browser.h"
 #include "world/game_state.h"
 #include "world/high_scores.h"
 #include "shell/game.h"

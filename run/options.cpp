@@ -6,24 +6,29 @@
 #include "core/numbers.h"
 
 const char* const USAGE =
-    "usage: vandrel [--headless] [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
-    "               [--replay FILE [--take-over PASS]] [--list-stages] [--fullscreen | --windowed]\n"
-    "               [--data-dir DIR] [--version] [REPLAY_FILE]\n"
+    "usage: vandrel [REPLAY_FILE] [--fullscreen | --windowed] [--data-dir DIR] [--version]\n"
+    "       vandrel --headless [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
+    "               [--replay FILE [--take-over PASS]] [--list-stages]\n"
+    "  REPLAY_FILE     watch a recorded run (a .vreplay file of replays/, or last_replay.txt)\n"
+    "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
+    "  --windowed      start in a window for this run\n"
+    "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
+    "                  (as VANDREL_DATA_DIR does)\n"
+    "  --version       print the version and end\n"
+    "\n"
+    "controls: arrows move  Z fire  X slow  P pause  T back to the stage list  Escape quit\n"
+    "          F1 settings  F11 fullscreen  F12 screenshot  R (stage list) replays\n"
+    "\n"
+    "for tests and tools:\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
     "  --seed N        seed the random stream with N (0 ... 4294967295) instead of the clock\n"
     "  --input FILE    hold keys from a key script instead of the keyboard\n"
     "  --frames N      end as if the window were closed after N passes\n"
     "  --trace FILE    write one state line per pass to FILE (- for standard output)\n"
     "  --dump PASS     list every object after that pass on standard error\n"
-    "  --replay FILE   play back a recorded run, such as last_replay.txt or a file of replays/\n"
+    "  --replay FILE   play back a recorded run, as REPLAY_FILE does\n"
     "  --take-over PASS  play the replay up to that pass, then carry on as a practice run\n"
-    "  REPLAY_FILE     as --replay REPLAY_FILE (how a file manager opens a .vreplay file)\n"
-    "  --list-stages   print each stage's number, length in passes and name, then end\n"
-    "  --fullscreen    start in fullscreen for this run, whatever settings.ini says\n"
-    "  --windowed      start in a window for this run\n"
-    "  --data-dir DIR  keep scores, replays and every other per-user file in DIR\n"
-    "                  (as VANDREL_DATA_DIR does)\n"
-    "  --version       print the version and end\n";
+    "  --list-stages   print each stage's number, length in passes and name, then end\n";
 
 namespace {
 enum class Takes { NOTHING, NUMBER, FILE_NAME };

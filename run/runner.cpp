@@ -374,6 +374,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
         SetHighScoreSaving(false);
         practice = true;
+        if (frontend != nullptr) frontend->SetPractice(true);
         keeper.StartPractice(pass, source, source_pass);
     };
 
@@ -382,6 +383,7 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
             SetHighScoreSaving(true);
             practice = false;
+            if (frontend != nullptr) frontend->SetPractice(false);
         }
         // The run ends at the first trace line that cannot be written.
         if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);

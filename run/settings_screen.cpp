@@ -41,7 +41,7 @@ constexpr Line kLines[] = {
     {LINE_HITBOX, 0, nullptr, "SHOW HITBOX WHEN SLOW"},
     {LINE_RESET, 0, nullptr, "RESET CONTROLS"},
 };
-constexpr int LINE_COUNT = 21;
+constexpr int LINE_COUNT = 20;
 static_assert(sizeof kLines / sizeof kLines[0] == LINE_COUNT, "one row per line");
 
 constexpr uint32_t BACKGROUND_COLOR = 0x101018;
