@@ -6,6 +6,7 @@
 #include "platform/key_names.h"
 #include "run/frontend_overlays.h"
 #include "run/replay_browser.h"
+#include "player/player.h"
 #include "world/game_state.h"
 #include "world/high_scores.h"
 #include "shell/game.h"
@@ -147,6 +148,10 @@ void Frontend::Present() {
             DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
         }
         if (practice_ && InRun(state)) DrawPracticeMark(*inner_);
+        // The keys this pass read: the game's own slow key, whatever key the player bound to it.
+        if (settings_.hitbox_when_slow && state == STATE_PLAY && previous_keys_[KEY_X] != 0) {
+            DrawHitboxMarker(*inner_, player_x, player_y);
+        }
         if (state == STATE_MENU) DrawMenuHints(*inner_);
         if (screenshot_shown_ && ClockDiff(inner_->Clock(), screenshot_shown_at_) < SCREENSHOT_NOTE_MS) {
             DrawScreenshotNote(*inner_);

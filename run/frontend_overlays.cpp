@@ -1,6 +1,7 @@
 // The front end's overlays: where each stands and its colours.
 #include "run/frontend_overlays.h"
 
+#include "core/geometry.h"
 #include "view/draw.h"
 
 namespace {
@@ -24,6 +25,11 @@ constexpr int SCREENSHOT_Y = 556;  // between the hints and the FPS line
 constexpr uint32_t PRACTICE_COLOR = 0xFF8060;
 constexpr uint32_t NOTE_COLOR = 0x80C0FF;
 
+// White over the hit box itself, ringed in yellow so that it shows on the red ship.
+constexpr int MARKER_RING = 2;
+constexpr uint32_t MARKER_COLOR = COLOR_WHITE;
+constexpr uint32_t RING_COLOR = COLOR_YELLOW;
+
 // The stage list's panel has free space below HIGH SCORE (y 480).
 constexpr int HINT_X = 420;
 constexpr int HINT_Y = 530;
@@ -45,6 +51,14 @@ void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_
 
 void DrawScreenshotNote(Platform& platform) {
     platform.DrawText(PANEL_X, SCREENSHOT_Y, NOTE_COLOR, "SCREENSHOT SAVED");
+}
+
+void DrawHitboxMarker(Platform& platform, double x, double y) {
+    const int half = static_cast<int>(SHIP_HALF);
+    const int left = static_cast<int>(x) - half, top = static_cast<int>(y) - half;
+    const int right = static_cast<int>(x) + half, bottom = static_cast<int>(y) + half;
+    platform.DrawBox(left - MARKER_RING, top - MARKER_RING, right + MARKER_RING, bottom + MARKER_RING, RING_COLOR, false);
+    platform.DrawBox(left, top, right, bottom, MARKER_COLOR, true);
 }
 
 void DrawMenuHints(Platform& platform) {

@@ -1,5 +1,5 @@
 // What the window's front end draws over the game's own picture: the quit question, the lines
-// under GAME OVER and GAME CLEAR, the practice mark, the screenshot note and the stage list's hints.
+// under GAME OVER and GAME CLEAR, the practice mark, the hitbox marker, the screenshot note and the stage list's hints.
 #pragma once
 
 #include "platform/platform.h"
@@ -12,5 +12,7 @@ void DrawRunEnd(Platform& platform, bool new_best);
 void DrawPracticeMark(Platform& platform);
 // In the HUD panel for a moment after F12.
 void DrawScreenshotNote(Platform& platform);
+// A small marker over the ship's hit box at (x, y), while the slow key is held.
+void DrawHitboxMarker(Platform& platform, double x, double y);
 // In the stage list's panel, below HIGH SCORE.
 void DrawMenuHints(Platform& platform);
