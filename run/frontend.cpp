@@ -140,10 +140,10 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
 }
 
 void Frontend::Present() {
-    // The state the pass ended in: its banner is on the picture.
-    const int state = game_state;
-    if (state == STATE_PAUSE) pause_menu_.Draw(*inner_);
-    if (device_ != nullptr) {
+    // The state the pass began in: its frame drew the picture, with its banner.
+    const int state = frame_state_;
+    if (state == STATE_PAUSE && !watching_) pause_menu_.Draw(*inner_);
+    if (device_ != nullptr && !watching_) {
         if (state == STATE_CLEAR || state == STATE_OVER) {
             DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
         }

@@ -45,6 +45,8 @@ public:
     }
     // A run taken over from a replay is under way: marked in the panel, never a best score.
     void SetPractice(bool practice) { practice_ = practice; }
+    // A replay is being watched through the game's own frames: nothing of the front end is added.
+    void SetWatching(bool watching) { watching_ = watching; }
     // The window without the settings and pause layers, for the replay screens' own keys.
     Platform& window() { return *inner_; }
 
@@ -74,6 +76,7 @@ private:
     bool quit_asked_ = false;       // Escape pressed during a run: the question opens between passes
     bool pause_wanted_ = false;     // the window lost the focus during play
     bool practice_ = false;
+    bool watching_ = false;
     int best_before_run_ = 0;       // the stage's best score as the run began
     int screenshot_shown_at_ = 0;   // the clock when F12 last saved a picture
     bool screenshot_shown_ = false;

@@ -415,7 +415,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     if (viewing) {
         InitGame();
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        if (frontend != nullptr) frontend->SetWatching(true);
         const int64_t taken = WatchAndTakeOver(options, replay, run, screens, checker);
+        if (frontend != nullptr) frontend->SetWatching(false);
         std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
         if (taken >= 0) begin_practice(taken, options.replay, taken);
         SetPassHook(hook);

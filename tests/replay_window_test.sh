@@ -61,6 +61,11 @@ shot paused1.xwd
 sleep 0.5
 shot paused2.xwd
 expect "paused: the bar stands" "$(bar_fill paused2.xwd)" "$(bar_fill paused1.xwd)"
+# From the first tenth, whatever a loaded machine let 8x reach: later the ship is down and the
+# field stands empty under GAME OVER, where a jump shows nothing new.
+press 1
+sleep 0.5
+shot paused2.xwd
 press Right
 field() { $pixels "$1" --digest 0,0,400,550; }
 # A loaded machine may take a moment over the seek: the picture is looked at until it changes.
