@@ -47,6 +47,8 @@ public:
     void SetPractice(bool practice) { practice_ = practice; }
     // A replay is being watched through the game's own frames: nothing of the front end is added.
     void SetWatching(bool watching) { watching_ = watching; }
+    // A named action (RESTART STAGE, ...) still has passes to go.
+    bool ActionUnderWay() const { return actions_.Busy(); }
     // The window without the settings and pause layers, for the replay screens' own keys.
     Platform& window() { return *inner_; }
 

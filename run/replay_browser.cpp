@@ -102,7 +102,41 @@ void AwaitRelease(Platform& window) {
         window.Sleep(FRAME_MS);
     }
 }
+enum class Watched { SEEN, TAKEN, UNREADABLE };
+
+// The replay at path in the viewer from `start` (-1: its start). TAKEN fills result; UNREADABLE
+// says why in error; SEEN also when the opening was stopped.
+Watched WatchFile(Platform& window, const std::string& path, int64_t start, TakeOver& result, std::string& error) {
+    Replay replay;
+    ReplayViewer viewer;
+    if (!ReadReplayFile(path, replay, error) || !viewer.Open(replay, error, WindowOpenProgress(window))) {
+        return viewer.cancelled() ? Watched::SEEN : Watched::UNREADABLE;
+    }
+    AwaitRelease(window);
+    const bool taken = WatchReplay(viewer, window, start);
+    const int64_t pass = viewer.next_pass() - 1;
+    viewer.Close();
+    if (!taken) return Watched::SEEN;
+    result = {true, path, pass};
+    return Watched::TAKEN;
+}
 }  // namespace
+
+TakeOver ReturnToReplay(Platform& window, const std::string& path, int64_t pass) {
+    const std::string session = TakeSnapshot(0);
+    TakeOver result;
+    std::string error;
+    AwaitRelease(window);
+    if (WatchFile(window, path, pass + 1, result, error) == Watched::UNREADABLE) {
+        std::fprintf(stderr, "vandrel: %s: %s\n", path.c_str(), error.c_str());
+    }
+    if (!result.taken) {
+        int64_t ignored = 0;
+        RestoreSnapshot(session, ignored, error);
+    }
+    AwaitRelease(window);
+    return result;
+}
 
 TakeOver BrowseReplays(Platform& window, const std::string& folder) {
     const std::string session = TakeSnapshot(0);
@@ -142,25 +176,14 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
             question = DeleteQuestion(entries[cursor]);
         } else if (pressed(KEY_Z) && !entries.empty() && !entries[cursor].damaged) {
             std::string error;
-            Replay replay;
-            ReplayViewer viewer;
-            if (ReadReplayFile(entries[cursor].path, replay, error) &&
-                viewer.Open(replay, error, WindowOpenProgress(window))) {
-                AwaitRelease(window);
-                bool taken = WatchReplay(viewer, window, -1);
-                keys.Poll();  // what was pressed in the viewer stays there
-                int64_t pass = viewer.next_pass() - 1;
-                viewer.Close();
-                if (taken) {
-                    result = {true, entries[cursor].path, pass};
-                    break;
-                }
-                AwaitRelease(window);
-            } else if (viewer.cancelled()) {
-                AwaitRelease(window);
-            } else {
+            const Watched watched = WatchFile(window, entries[cursor].path, -1, result, error);
+            keys.Poll();  // what was pressed in the viewer stays there
+            if (watched == Watched::TAKEN) break;
+            if (watched == Watched::UNREADABLE) {
                 entries[cursor].damaged = true;
                 entries[cursor].error = error;
+            } else {
+                AwaitRelease(window);
             }
         }
         Draw(window, entries, cursor, by_score, question);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The replay browser and viewer in a real window with real key presses: R on the menu opens the
 # list, Z watches, the speed, a 10 s jump, End and the digits move the progress bar, Enter takes over and the
-# practice run is kept with where it came from; the viewer hides nothing of the field. Needs an X display (test.sh runs Xvfb).
+# practice run is kept with where it came from, and T goes back to its viewer; the viewer hides
+# nothing of the field. Needs an X display (test.sh runs Xvfb).
 # Usage: replay_window_test.sh GAME
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
@@ -95,9 +96,19 @@ press Return
 sleep 0.5
 shot taken.xwd
 expect "taken over: no bar" "$(bar_fill taken.xwd)" 0
+[ "$($pixels taken.xwd --count-colour ff8060 420,260,500,280)" -gt 10 ] && echo "ok: PRACTICE in the panel" ||
+  { echo "FAIL: no PRACTICE mark"; fail=1; }
+# T ends the practice run and goes back to the viewer of its replay, where it was taken over.
 press t
-sleep 0.3
-press Escape
+sleep 1
+shot back.xwd
+back=$(bar_fill back.xwd)
+[ $((back * 100)) -ge $((full * 45)) ] && [ $((back * 100)) -le $((full * 60)) ] &&
+  echo "ok: T goes back to the viewer, at the pass taken over ($back of $full)" || {
+  echo "FAIL: after T the bar holds $back of $full"; fail=1; }
+press Escape   # the viewer, back to the stage list
+sleep 0.5
+press Escape   # the stage list quits at once
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "FAIL: Escape did not end the game"; fail=1; else
   wait "$pid" && echo "ok: Escape ends with exit code 0" || { echo "FAIL: exit code $?"; fail=1; }
