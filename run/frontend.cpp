@@ -100,15 +100,16 @@ int Frontend::ProcessMessage() {
         screenshot_shown_ = true;
         screenshot_shown_at_ = inner_->Clock();
     }
-    if (quit_asked_) {
-        quit_asked_ = false;
-        if (AskToQuit() != 0) return -1;
-    }
-    if (settings_wanted_ && can_open) {
+    if (settings_wanted_ && can_open && !quit_asked_) {
         settings_wanted_ = false;
         if (RunSettingsScreen() != 0) return -1;
     }
     settings_wanted_ = false;
+    // Escape here or in the settings screen opened from the pause menu.
+    if (quit_asked_) {
+        quit_asked_ = false;
+        if (AskToQuit() != 0) return -1;
+    }
     return 0;
 }
 
@@ -152,7 +153,7 @@ void Frontend::Present() {
         if (settings_.hitbox_when_slow && state == STATE_PLAY && previous_keys_[KEY_X] != 0) {
             DrawHitboxMarker(*inner_, player_x, player_y);
         }
-        if (state == STATE_MENU) DrawMenuHints(*inner_);
+        if (state == STATE_MENU) DrawMenuHints(*inner_, KeyName(settings_.bindings.keys[ACTION_FIRE]));
         if (screenshot_shown_ && ClockDiff(inner_->Clock(), screenshot_shown_at_) < SCREENSHOT_NOTE_MS) {
             DrawScreenshotNote(*inner_);
         } else {
@@ -188,7 +189,12 @@ void Frontend::HandleScreenKey(uint8_t code) {
         return;
     }
     if (code == KEY_ESCAPE) {
-        quit_from_screen_ = true;
+        // Escape keeps its meaning here: quit, asking first when opened during a run.
+        if (settings_.ask_before_quit && InRun(frame_state_)) {
+            quit_asked_ = true;
+        } else {
+            quit_from_screen_ = true;
+        }
         screen_open_ = false;
     } else if (ScreenKeyIs(code, ACTION_UP, KEY_UP)) {
         AfterChange(screen_.Handle(ScreenInput::UP));

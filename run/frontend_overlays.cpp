@@ -1,6 +1,9 @@
 // The front end's overlays: where each stands and its colours.
 #include "run/frontend_overlays.h"
 
+#include <cctype>
+#include <string>
+
 #include "core/geometry.h"
 #include "view/draw.h"
 
@@ -61,6 +64,9 @@ void DrawHitboxMarker(Platform& platform, double x, double y) {
     platform.DrawBox(left, top, right, bottom, MARKER_COLOR, true);
 }
 
-void DrawMenuHints(Platform& platform) {
-    platform.DrawText(HINT_X, HINT_Y, HINT_COLOR, "Z START  F1 SETTINGS  R REPLAYS");
+void DrawMenuHints(Platform& platform, const char* fire_key) {
+    std::string line = fire_key != nullptr ? fire_key : "Z";
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    line += " START  F1 SETTINGS  R REPLAYS";
+    platform.DrawText(HINT_X, HINT_Y, HINT_COLOR, line.c_str());
 }

@@ -14,5 +14,6 @@ void DrawPracticeMark(Platform& platform);
 void DrawScreenshotNote(Platform& platform);
 // A small marker over the ship's hit box at (x, y), while the slow key is held.
 void DrawHitboxMarker(Platform& platform, double x, double y);
-// In the stage list's panel, below HIGH SCORE.
-void DrawMenuHints(Platform& platform);
+// In the stage list's panel, below HIGH SCORE: "Z START  F1 SETTINGS  R REPLAYS", naming the key
+// fire is bound to (nullptr: Z).
+void DrawMenuHints(Platform& platform, const char* fire_key);

@@ -100,9 +100,13 @@ expect "taken over: no bar" "$(bar_fill taken.xwd)" 0
   { echo "FAIL: no PRACTICE mark"; fail=1; }
 # T ends the practice run and goes back to the viewer of its replay, where it was taken over.
 press t
-sleep 1
-shot back.xwd
-back=$(bar_fill back.xwd)
+# The replay is opened anew (played through unseen) before the viewer shows.
+for _ in $(seq 60); do
+  shot back.xwd
+  back=$(bar_fill back.xwd)
+  [ "$back" -gt 0 ] && break
+  sleep 0.25
+done
 [ $((back * 100)) -ge $((full * 45)) ] && [ $((back * 100)) -le $((full * 60)) ] &&
   echo "ok: T goes back to the viewer, at the pass taken over ($back of $full)" || {
   echo "FAIL: after T the bar holds $back of $full"; fail=1; }
