@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real game in a real window, checks pixels only a correct menu frame has, then sends Z
 # and checks that the play HUD replaces the menu; Escape mid-run asks, focus loss pauses, fullscreen
-# on and off gives the window back, and Z on the question quits with everything saved. Needs an X display (test.sh runs Xvfb).
+# on and off gives the window back, a finished run says how to go on and names its best score, and Z
+# on the question quits with everything saved. Needs an X display (test.sh runs Xvfb).
 # Usage: window_test.sh GAME
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
@@ -87,7 +88,22 @@ shot windowed.xwd
 expect "after fullscreen: panel colour" "$($pixels windowed.xwd 600,450)" 202020
 expect "after fullscreen: grid line at x=100" "$($pixels windowed.xwd 100,30)" 303030
 
-# Escape from the pause menu asks too; Z quits with the scores and the replay saved.
+# Fire held until the ship is down: over GAME OVER (or GAME CLEAR) the window adds how to go on and,
+# the kills being this stage's first score, NEW BEST SCORE (yellow, which nothing in play draws there).
+xdotool keydown z
+best=0
+for _ in $(seq 120); do
+  shot ended.xwd
+  best=$(count ended.xwd ffff00 200,258,330,278)
+  [ "$best" -gt 20 ] && break
+  sleep 0.5
+done
+xdotool keyup z
+[ "$best" -gt 20 ] && echo "ok: NEW BEST SCORE under the banner" || { echo "FAIL: no NEW BEST SCORE"; fail=1; }
+[ "$(count ended.xwd ffffff 200,234,360,254)" -gt 60 ] && echo "ok: Z: BACK TO THE LIST under the banner" ||
+  { echo "FAIL: no line under the banner"; fail=1; }
+
+# Escape over GAME OVER asks too; Z quits with the scores and the replay saved.
 press Escape
 sleep 0.3
 press z
@@ -95,7 +111,8 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "FAIL: Z did not end the game"; fail=1; else
   wait "$pid" && echo "ok: Z ends with exit code 0" || { echo "FAIL: exit code $?"; fail=1; }
 fi
-[ -f savedata.dat ] && echo "ok: scores saved" || { echo "FAIL: no savedata.dat"; fail=1; }
+[ "$(head -n 1 savedata.dat)" -gt 0 ] && echo "ok: the record saved ($(head -n 1 savedata.dat))" ||
+  { echo "FAIL: no record in savedata.dat"; fail=1; }
 # The pause came as the game's own P: the replay holds it, and no Escape before the last pass.
 grep -Eq '^[0-9]+ .*\bP\b' last_replay.txt && echo "ok: the replay holds the P" || { echo "FAIL: no P in the replay"; fail=1; }
 exit $fail
