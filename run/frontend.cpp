@@ -1,4 +1,5 @@
-// Settings applied to the machine, the settings screen's loop, and the pause menu turned into keys.
+// Settings applied to the machine, the settings screen's and the quit question's loops, and the pause
+// menu and focus loss turned into keys.
 #include "run/frontend.h"
 
 #include <cstring>

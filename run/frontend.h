@@ -1,5 +1,6 @@
-// The windowed game's outer layer: the player's settings, the settings screen, the pause menu and
-// the menu's hint line, wrapped around the real backend. What it asks of the game is a named
+// The windowed game's outer layer: the player's settings, the settings screen, the pause menu, the
+// quit question, the pause on focus loss and the lines drawn over the game, wrapped around the
+// real backend. What it asks of the game is a named
 // action (run/game_actions.h) that arrives as the game's own keys, so replays play it back.
 #pragma once
 
