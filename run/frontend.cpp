@@ -1,5 +1,4 @@
-// Settings applied to the machine, the settings screen's and the quit question's loops, and the pause
-// menu and focus loss turned into keys.
+// Settings applied, the settings screen's and quit question's loops, pause menu and focus loss as keys.
 #include "run/frontend.h"
 
 #include <cstring>

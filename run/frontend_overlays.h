@@ -1,5 +1,6 @@
 // What the window's front end draws over the game's own picture: the quit question, the lines
-// under GAME OVER and GAME CLEAR, the practice mark, the hitbox marker, the screenshot note and the stage list's hints.
+// under GAME OVER and GAME CLEAR, the practice mark, the hitbox marker, the screenshot note and
+// the stage list's hints.
 #pragma once
 
 #include "platform/platform.h"
