@@ -391,8 +391,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             SetHighScoreSaving(true);
             practice = false;
             if (frontend != nullptr) frontend->SetPractice(false);
-            // T alone, not the T that begins RESTART STAGE.
-            back_to_replay = frontend != nullptr && KeyDown(KEY_T) && !frontend->ActionUnderWay();
+            // T alone, not the T that begins RESTART STAGE; a key script has no one to watch.
+            back_to_replay = frontend != nullptr && !inputs.scripted && KeyDown(KEY_T) && !frontend->ActionUnderWay();
         }
         // The run ends at the first trace line that cannot be written.
         if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
