@@ -6,12 +6,25 @@ file(RELATIVE_PATH VANDREL_DATA_FROM_PREFIX "${CMAKE_INSTALL_PREFIX}" "${VANDREL
 configure_file(${VANDREL_DIST}/vandrel.desktop.in ${VANDREL_DIST_OUT}/${VANDREL_APP_ID}.desktop @ONLY)
 configure_file(${VANDREL_DIST}/vandrel.metainfo.xml.in ${VANDREL_DIST_OUT}/${VANDREL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${VANDREL_DIST}/vandrel.6.in ${VANDREL_DIST_OUT}/vandrel.6 @ONLY)
+# Debian keeps a package's changelog compressed in its documentation folder.
+configure_file(${VANDREL_DIST}/changelog.in ${VANDREL_DIST_OUT}/changelog @ONLY)
+file(ARCHIVE_CREATE OUTPUT ${VANDREL_DIST_OUT}/changelog.gz PATHS ${VANDREL_DIST_OUT}/changelog FORMAT raw
+     COMPRESSION GZip)
+
+# Installing (and so cpack) builds the game alone, not the tests, bench and tools of `all`.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target vandrel
+                              RESULT_VARIABLE built)
+              if(NOT built EQUAL 0)
+                message(FATAL_ERROR \"the game did not build\")
+              endif()")
 
 install(TARGETS vandrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/sound DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrel)
 install(FILES ${VANDREL_DIST_OUT}/${VANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VANDREL_DIST_OUT}/${VANDREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VANDREL_DIST_OUT}/vandrel.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${VANDREL_DIST}/copyright ${VANDREL_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vandrel)
 install(FILES ${VANDREL_DIST}/vandrel-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VANDREL_APP_ID}.xml)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${VANDREL_DIST}/icons/vandrel-${size}.png

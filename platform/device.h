@@ -36,4 +36,8 @@ public:
     virtual bool LoadControllerMappings(const std::string& path) = 0;
     // F12 saves the picture as a PNG in this folder (created when needed).
     virtual void SetScreenshotFolder(const std::string& folder) = 0;
+    // True once after F12 saved a picture, so the window can say so.
+    virtual bool TakeScreenshotSaved() { return false; }
+    // True once after the window lost the keyboard focus.
+    virtual bool TakeFocusLost() { return false; }
 };

@@ -82,6 +82,8 @@ bool SdlBackend::Start() {
     quit_ = false;
     minimized_ = false;
     focused_ = true;
+    focus_lost_ = false;
+    screenshot_saved_ = false;
     window_.LendTexture(screen_);
     screen_.Clear();
     LoadBakedFont(font_);
@@ -132,6 +134,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
+                    focus_lost_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused_ = true;
@@ -148,7 +151,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
             } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
                 // Between frames the back buffer holds the picture last shown.
                 if (event.key.repeat == 0) {
-                    SaveScreenshot(screen_, screenshot_folder_);
+                    screenshot_saved_ = !SaveScreenshot(screen_, screenshot_folder_).empty() || screenshot_saved_;
                 }
             } else {
                 input_.HandleEvent(event);

@@ -44,6 +44,8 @@ public:
     bool TakeButtonPress(int& button) override { return input_.TakeButtonPress(button); }
     bool LoadControllerMappings(const std::string& path) override;
     void SetScreenshotFolder(const std::string& folder) override { screenshot_folder_ = folder; }
+    bool TakeScreenshotSaved() override { return Take(screenshot_saved_); }
+    bool TakeFocusLost() override { return Take(focus_lost_); }
 
     // For tests: the back buffer and the SDL objects behind the window.
     const Framebuffer& Screen() const { return screen_; }
@@ -54,11 +56,18 @@ private:
     void StartExtras();
     void HandleEvent(const SDL_Event& event);
     bool Active() const { return !minimized_ && focused_; }
+    static bool Take(bool& flag) {
+        const bool was = flag;
+        flag = false;
+        return was;
+    }
 
     bool started_ = false;
     bool quit_ = false;
     bool minimized_ = false;
     bool focused_ = true;
+    bool focus_lost_ = false;
+    bool screenshot_saved_ = false;
     bool extras_started_ = false;  // controllers, audio and the rest of the glyphs, by the first LoadSound
     // Drawn straight into the window's locked texture: Init lends it before the first frame.
     Framebuffer screen_{Framebuffer::Memory::NONE_UNTIL_LENT};

@@ -107,7 +107,9 @@ bool SdlWindow::Open(const char* title) {
         Close();
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, Framebuffer::kWidth, Framebuffer::kHeight);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    smooth_ = false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     id_ = SDL_GetWindowID(window_);
     return true;
@@ -165,6 +167,12 @@ void SdlWindow::Present(Framebuffer& picture) {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const LetterboxRect box = ComputeLetterbox(width, height, fill_);
     const SDL_Rect target = {box.x, box.y, box.width, box.height};
+    // Below its own size the picture is blended, not sampled, so that its text stays legible.
+    const bool shrunk = box.width < Framebuffer::kWidth;
+    if (shrunk != smooth_) {
+        smooth_ = shrunk;
+        SDL_SetTextureScaleMode(texture_, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     // Black bars only where the picture leaves the window uncovered: clearing a window that the
     // copy covers anyway costs the software renderer a pass over every pixel.
     if (box.x > 0 || box.y > 0 || box.width < width || box.height < height) {
@@ -179,8 +187,17 @@ void SdlWindow::Present(Framebuffer& picture) {
 void SdlWindow::ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
 
 void SdlWindow::SetFullscreen(bool on) {
-    if (window_ != nullptr && on != Fullscreen()) {
-        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window_ == nullptr || on == Fullscreen()) {
+        return;
+    }
+    if (on) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    }
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) {
+        // Without a window manager the window keeps the desktop's size, and the picture stays
+        // scaled up and cut off, until it is told its old size again.
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
     }
 }
 

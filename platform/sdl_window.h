@@ -11,7 +11,7 @@ class SdlWindow {
 public:
     ~SdlWindow() { Close(); }
 
-    // Opens a resizable 800 x 600 window. False, after one line on stderr, on failure.
+    // Opens a resizable 800 x 600 window that cannot be made smaller, where text would blur. False, after one line on stderr, on failure.
     bool Open(const char* title);
     void Close();
 
@@ -19,10 +19,12 @@ public:
     // the frame before it is shown. Without a texture that can be locked, the picture keeps its
     // own memory and Present uploads it. Close gives the picture its own memory back.
     void LendTexture(Framebuffer& picture);
-    // Shows the picture letterboxed, scaled with nearest-neighbour sampling, and lends the texture
+    // Shows the picture letterboxed, scaled with nearest-neighbour sampling (linear filtering
+    // below 1x, where a window manager lets the window be smaller than its minimum), and lends the texture
     // to it again for the next frame.
     void Present(Framebuffer& picture);
-    // Between a window and fullscreen at the desktop's resolution.
+    // Between a window and fullscreen at the desktop's resolution; leaving fullscreen gives the
+    // window back the size it had, which no window manager may be there to do.
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     bool Fullscreen() const;
@@ -42,4 +44,7 @@ private:
     Framebuffer* borrower_ = nullptr;  // the picture drawing into the locked texture
     uint32_t id_ = 0;
     bool fill_ = false;
+    bool smooth_ = false;  // the texture is scaled with linear filtering (the window is below 1x)
+    int windowed_width_ = Framebuffer::kWidth;  // the window's size before it went fullscreen
+    int windowed_height_ = Framebuffer::kHeight;
 };

@@ -1,11 +1,14 @@
-// Settings applied to the machine, the settings screen's loop, and the pause menu turned into keys.
+// Settings applied, the settings screen's and quit question's loops, pause menu and focus loss as keys.
 #include "run/frontend.h"
-
-#include "run/replay_browser.h"
 
 #include <cstring>
 
 #include "platform/key_names.h"
+#include "run/frontend_overlays.h"
+#include "run/replay_browser.h"
+#include "player/player.h"
+#include "world/game_state.h"
+#include "world/high_scores.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
 #include "world/sound.h"
@@ -18,20 +21,23 @@ constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr int BUTTON_A = 0, BUTTON_B = 1;
 constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13, BUTTON_DPAD_RIGHT = 14;
 
-// The stage list's panel has free space below HIGH SCORE (y 480); room is left for a second entry.
-constexpr int HINT_X = 420;
-constexpr int HINT_Y = 530;
-constexpr uint32_t HINT_COLOR = 0xA0A0A0;
 // The mark of a session played with the day's seed, under the hint line.
-constexpr int DAILY_Y = 552;
+constexpr int DAILY_X = 420;
+constexpr int DAILY_Y = 505;
 constexpr uint32_t DAILY_COLOR = 0xFFC040;
 // D on the stage list: a session with today's seed, where the game can reach the score server.
 constexpr uint8_t KEY_DAILY = 0x20;
 #if VANDREL_ONLINE
-const char* const MENU_HINT = "F1 SETTINGS  R REPLAYS  D DAILY";
+constexpr bool DAILY_OFFERED = true;
 #else
-const char* const MENU_HINT = "F1 SETTINGS  R REPLAYS";
+constexpr bool DAILY_OFFERED = false;
 #endif
+constexpr int SCREENSHOT_NOTE_MS = 2000;
+
+// A stage under way, in any of its states: Escape there asks before it quits.
+bool InRun(int state) {
+    return state == STATE_PLAY || state == STATE_PAUSE || state == STATE_CLEAR || state == STATE_OVER;
+}
 
 // The folder beside the settings file, with a trailing slash, or "" for the working directory.
 std::string FolderOf(const std::string& path) {
@@ -86,6 +92,7 @@ void Frontend::Apply(const Settings& settings) {
 int Frontend::ProcessMessage() {
     if (inner_->ProcessMessage() != 0) return -1;
     if (frame_state_ != STATE_PAUSE && game_state == STATE_PAUSE) pause_menu_.Reset();
+    if (frame_state_ == STATE_MENU && game_state == STATE_PLAY) best_before_run_ = high_scores[stage_index];
     frame_state_ = game_state;
     if (device_ == nullptr) return 0;
     const bool can_open = frame_state_ == STATE_MENU || frame_state_ == STATE_PAUSE;
@@ -94,20 +101,38 @@ int Frontend::ProcessMessage() {
         if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
         if (code == KEY_REPLAYS && frame_state_ == STATE_MENU) replays_wanted_ = true;
         if (code == KEY_DAILY && frame_state_ == STATE_MENU) daily_wanted_ = true;
+        if (code == KEY_ESCAPE && InRun(frame_state_) && settings_.ask_before_quit) quit_asked_ = true;
     }
     int button = 0;
     while (device_->TakeButtonPress(button)) {
     }
-    if (settings_wanted_ && can_open) {
+    // The pause comes as the game's own P in the next pass, so the replay holds it too.
+    if (device_->TakeFocusLost() && frame_state_ == STATE_PLAY) pause_wanted_ = true;
+    if (device_->TakeScreenshotSaved()) {
+        screenshot_shown_ = true;
+        screenshot_shown_at_ = inner_->Clock();
+    }
+    if (settings_wanted_ && can_open && !quit_asked_) {
         settings_wanted_ = false;
         if (RunSettingsScreen() != 0) return -1;
     }
     settings_wanted_ = false;
+    // Escape here or in the settings screen opened from the pause menu.
+    if (quit_asked_) {
+        quit_asked_ = false;
+        if (AskToQuit() != 0) return -1;
+    }
     return 0;
 }
 
 void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
     inner_->ReadKeyState(keys);
+    // During a run Escape only asks (ProcessMessage); a yes comes back as quit_from_screen_.
+    if (device_ != nullptr && settings_.ask_before_quit && InRun(frame_state_)) keys[KEY_ESCAPE] = 0;
+    if (pause_wanted_) {
+        pause_wanted_ = false;
+        if (!actions_.Busy() && frame_state_ == STATE_PLAY) keys[KEY_P] = 1;
+    }
     if (quit_from_screen_) {
         // Escape in the settings screen keeps its meaning: the game quits as from anywhere.
         keys[KEY_ESCAPE] = 1;
@@ -128,11 +153,26 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
 }
 
 void Frontend::Present() {
-    if (frame_state_ == STATE_PAUSE) pause_menu_.Draw(*inner_);
-    if (frame_state_ == STATE_MENU && device_ != nullptr) {
-        inner_->DrawText(HINT_X, HINT_Y, HINT_COLOR, MENU_HINT);
+    // The state the pass began in: its frame drew the picture, with its banner.
+    const int state = frame_state_;
+    if (state == STATE_PAUSE && !watching_) pause_menu_.Draw(*inner_);
+    if (device_ != nullptr && !watching_) {
+        if (state == STATE_CLEAR || state == STATE_OVER) {
+            DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
+        }
+        if (practice_ && InRun(state)) DrawPracticeMark(*inner_);
+        // The keys this pass read: the game's own slow key, whatever key the player bound to it.
+        if (settings_.hitbox_when_slow && state == STATE_PLAY && previous_keys_[KEY_X] != 0) {
+            DrawHitboxMarker(*inner_, player_x, player_y);
+        }
+        if (state == STATE_MENU) DrawMenuHints(*inner_, KeyName(settings_.bindings.keys[ACTION_FIRE]), DAILY_OFFERED);
+        if (!daily_.empty()) inner_->DrawText(DAILY_X, DAILY_Y, DAILY_COLOR, ("DAILY " + daily_).c_str());
+        if (screenshot_shown_ && ClockDiff(inner_->Clock(), screenshot_shown_at_) < SCREENSHOT_NOTE_MS) {
+            DrawScreenshotNote(*inner_);
+        } else {
+            screenshot_shown_ = false;
+        }
     }
-    if (!daily_.empty() && device_ != nullptr) inner_->DrawText(HINT_X, DAILY_Y, DAILY_COLOR, ("DAILY " + daily_).c_str());
     inner_->Present();
 }
 
@@ -162,7 +202,12 @@ void Frontend::HandleScreenKey(uint8_t code) {
         return;
     }
     if (code == KEY_ESCAPE) {
-        quit_from_screen_ = true;
+        // Escape keeps its meaning here: quit, asking first when opened during a run.
+        if (settings_.ask_before_quit && InRun(frame_state_)) {
+            quit_asked_ = true;
+        } else {
+            quit_from_screen_ = true;
+        }
         screen_open_ = false;
     } else if (ScreenKeyIs(code, ACTION_UP, KEY_UP)) {
         AfterChange(screen_.Handle(ScreenInput::UP));
@@ -194,6 +239,38 @@ void Frontend::HandleScreenButton(int button) {
         case BUTTON_B: AfterChange(screen_.Handle(ScreenInput::CLOSE)); break;
         default: break;
     }
+}
+
+int Frontend::AskToQuit() {
+    uint8_t ignored[KEY_STATE_SIZE];
+    bool answered = false;
+    while (!answered) {
+        const int start = inner_->Clock();
+        // Closing the window never asks: the game ends as from anywhere.
+        if (inner_->ProcessMessage() != 0) return -1;
+        inner_->ReadKeyState(ignored);
+        uint8_t code = 0;
+        while (!answered && device_->TakeKeyPress(code)) {
+            if (code == KEY_Z || code == KEY_ENTER) {
+                quit_from_screen_ = true;
+                answered = true;
+            } else if (code == KEY_X || code == KEY_ESCAPE) {
+                answered = true;
+            }
+        }
+        int button = 0;
+        while (!answered && device_->TakeButtonPress(button)) {
+            quit_from_screen_ = button == BUTTON_A;
+            answered = button == BUTTON_A || button == BUTTON_B;
+        }
+        // The picture last shown is still in the back buffer: the question goes over it.
+        DrawQuitQuestion(*inner_);
+        inner_->Present();
+        while (ClockDiff(inner_->Clock(), start) < FRAME_MS) inner_->Sleep(1);
+    }
+    // Keys still held as the question closes count as held from here on, not as fresh presses.
+    inner_->ReadKeyState(previous_keys_);
+    return 0;
 }
 
 int Frontend::RunSettingsScreen() {

@@ -1,5 +1,6 @@
-// The windowed game's outer layer: the player's settings, the settings screen, the pause menu and
-// the menu's hint line, wrapped around the real backend. What it asks of the game is a named
+// The windowed game's outer layer: the player's settings, the settings screen, the pause menu, the
+// quit question, the pause on focus loss and the lines drawn over the game, wrapped around the
+// real backend. What it asks of the game is a named
 // action (run/game_actions.h) that arrives as the game's own keys, so replays play it back.
 #pragma once
 
@@ -30,7 +31,8 @@ public:
     int ProcessMessage() override;
     // The backend's keys, plus what the pause menu chose, as game keys.
     void ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) override;
-    // Adds the pause menu under "PAUSE" and the hint line in the stage list's panel.
+    // Adds the pause menu under "PAUSE", the lines under a finished run, the practice mark, the
+    // screenshot note and the hint line in the stage list's panel.
     void Present() override;
 
     Device* GetDevice() override { return device_; }
@@ -50,6 +52,12 @@ public:
         replays_wanted_ = false;
         return wanted;
     }
+    // A run taken over from a replay is under way: marked in the panel, never a best score.
+    void SetPractice(bool practice) { practice_ = practice; }
+    // A replay is being watched through the game's own frames: nothing of the front end is added.
+    void SetWatching(bool watching) { watching_ = watching; }
+    // A named action (RESTART STAGE, ...) still has passes to go.
+    bool ActionUnderWay() const { return actions_.Busy(); }
     // The window without the settings and pause layers, for the replay screens' own keys.
     Platform& window() { return *inner_; }
 
@@ -61,6 +69,8 @@ private:
     void HandleScreenButton(int button);
     void AfterChange(ScreenResult result);
     bool ScreenKeyIs(uint8_t code, KeyAction action, uint8_t fixed) const;
+    // "QUIT?" over the standing game until Z or X; -1 when the window closed meanwhile.
+    int AskToQuit();
 
     std::unique_ptr<Platform> inner_;
     Device* device_ = nullptr;
@@ -76,6 +86,13 @@ private:
     std::string daily_;  // the day of a daily session's seed, "" for any other session
     bool screen_open_ = false;
     bool quit_from_screen_ = false;
+    bool quit_asked_ = false;       // Escape pressed during a run: the question opens between passes
+    bool pause_wanted_ = false;     // the window lost the focus during play
+    bool practice_ = false;
+    bool watching_ = false;
+    int best_before_run_ = 0;       // the stage's best score as the run began
+    int screenshot_shown_at_ = 0;   // the clock when F12 last saved a picture
+    bool screenshot_shown_ = false;
     SettingsScreen screen_;
     PauseMenu pause_menu_;
     uint8_t previous_keys_[KEY_STATE_SIZE] = {};

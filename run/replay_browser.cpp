@@ -21,9 +21,12 @@
 #include "shell/pacing.h"
 
 namespace {
-constexpr int LIST_TOP = 60;
+constexpr int HEADER_TOP = 50;
+constexpr int LIST_TOP = 74;
 constexpr int LINE = 20;
 constexpr int ROWS = 24;
+constexpr int PASSES_PER_SECOND = 60;
+constexpr uint32_t HEADING = 0x80C0FF;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t YELLOW = 0xFFFF00;
 constexpr uint32_t GREY = 0x808080;
@@ -50,30 +53,60 @@ void Sort(std::vector<ReplayEntry>& entries, bool by_score) {
     });
 }
 
+// The columns, header and rows alike: STAGE, SCORE, RESULT, DATE, LENGTH and a mark.
+constexpr const char* ROW_FORMAT = "%-10s %8s  %-10s %-16s  %6s  %s";
+
+// "2026-12-14T00:06:31Z" as "2026-12-14 00:06".
+std::string ShownDate(const std::string& date) {
+    std::string shown = date.substr(0, 16);
+    if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
+    return shown;
+}
+
+std::string Length(int64_t passes) {
+    const int64_t seconds = passes / PASSES_PER_SECOND;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
 std::string Row(const ReplayEntry& e) {
-    if (e.damaged) return e.name.substr(0, 40) + "  damaged: " + e.error.substr(0, 40);
+    if (e.damaged) return e.name.substr(0, 40) + "  DAMAGED: " + e.error.substr(0, 40);
     char row[160];
-    int64_t seconds = e.info.passes / 60;
-    std::snprintf(row, sizeof row, "%-10s %8d  %-10s %s  %2d:%02d%s", stage_names[e.info.stage], e.info.score,
-                  run_result_titles[e.info.result], e.info.date.substr(0, 16).c_str(), static_cast<int>(seconds / 60),
-                  static_cast<int>(seconds % 60), e.info.record ? "  RECORD" : e.info.practice ? "  PRACTICE" : "");
+    const std::string score = std::to_string(e.info.score);
+    std::snprintf(row, sizeof row, ROW_FORMAT, stage_names[e.info.stage], score.c_str(),
+                  run_result_titles[e.info.result], ShownDate(e.info.date).c_str(), Length(e.info.passes).c_str(),
+                  e.info.record ? "RECORD" : e.info.practice ? "PRACTICE" : "");
     // A run sent shows where it stands; a copy queued but not yet described shows as QUEUED.
     if (e.online.rfind("SENT ", 0) == 0) return std::string(row) + "  SENT";
     return e.online.empty() ? row : std::string(row) + "  " + e.online;
 }
 
+// The delete question names the run as the list shows it; a damaged file by its name.
+std::string DeleteQuestion(const ReplayEntry& e) {
+    std::string run = e.name.substr(0, 50);
+    if (!e.damaged) {
+        run = std::string(stage_names[e.info.stage]) + ", " + std::to_string(e.info.score) + ", " +
+              ShownDate(e.info.date);
+    }
+    return "DELETE " + run + "?  Z YES, ANY OTHER KEY NO";
+}
+
 void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t cursor, bool by_score,
           const std::string& question) {
     window.ClearScreen();
-    window.DrawText(20, 20, WHITE, by_score ? "REPLAYS  best score first" : "REPLAYS  newest first");
+    window.DrawText(20, 20, WHITE, by_score ? "REPLAYS  BEST SCORE FIRST" : "REPLAYS  NEWEST FIRST");
+    char header[160];
+    std::snprintf(header, sizeof header, ROW_FORMAT, "STAGE", "SCORE", "RESULT", "DATE", "LENGTH", "");
+    window.DrawText(20, HEADER_TOP, HEADING, header);
     size_t first = cursor >= ROWS ? cursor - ROWS + 1 : 0;
     for (size_t i = first; i < entries.size() && i < first + ROWS; ++i) {
         uint32_t color = i == cursor ? YELLOW : entries[i].damaged ? GREY : WHITE;
         window.DrawText(20, LIST_TOP + LINE * static_cast<int>(i - first), color, Row(entries[i]).c_str());
     }
-    if (entries.empty()) window.DrawText(20, LIST_TOP, GREY, "no replays yet: every run you play is kept here");
+    if (entries.empty()) window.DrawText(20, LIST_TOP, GREY, "NO REPLAYS YET: EVERY RUN YOU PLAY IS KEPT HERE");
     window.DrawText(20, SCREEN_HEIGHT - 30, question.empty() ? WHITE : YELLOW,
-                    question.empty() ? "Z watch  TAB order  DEL delete  ESC back" : question.c_str());
+                    question.empty() ? "Z WATCH  TAB ORDER  DEL DELETE  ESC BACK" : question.c_str());
     window.Present();
 }
 
@@ -87,7 +120,41 @@ void AwaitRelease(Platform& window) {
         window.Sleep(FRAME_MS);
     }
 }
+enum class Watched { SEEN, TAKEN, UNREADABLE };
+
+// The replay at path in the viewer from `start` (-1: its start). TAKEN fills result; UNREADABLE
+// says why in error; SEEN also when the opening was stopped.
+Watched WatchFile(Platform& window, const std::string& path, int64_t start, TakeOver& result, std::string& error) {
+    Replay replay;
+    ReplayViewer viewer;
+    if (!ReadReplayFile(path, replay, error) || !viewer.Open(replay, error, WindowOpenProgress(window))) {
+        return viewer.cancelled() ? Watched::SEEN : Watched::UNREADABLE;
+    }
+    AwaitRelease(window);
+    const bool taken = WatchReplay(viewer, window, start);
+    const int64_t pass = viewer.next_pass() - 1;
+    viewer.Close();
+    if (!taken) return Watched::SEEN;
+    result = {true, path, pass};
+    return Watched::TAKEN;
+}
 }  // namespace
+
+TakeOver ReturnToReplay(Platform& window, const std::string& path, int64_t pass) {
+    const std::string session = TakeSnapshot(0);
+    TakeOver result;
+    std::string error;
+    AwaitRelease(window);
+    if (WatchFile(window, path, pass + 1, result, error) == Watched::UNREADABLE) {
+        std::fprintf(stderr, "vandrel: %s: %s\n", path.c_str(), error.c_str());
+    }
+    if (!result.taken) {
+        int64_t ignored = 0;
+        RestoreSnapshot(session, ignored, error);
+    }
+    AwaitRelease(window);
+    return result;
+}
 
 TakeOver BrowseReplays(Platform& window, const std::string& folder) {
     const std::string session = TakeSnapshot(0);
@@ -124,28 +191,17 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
             Sort(entries, by_score);
             cursor = 0;
         } else if (pressed(KEY_DELETE) && !entries.empty()) {
-            question = "DELETE " + entries[cursor].name.substr(0, 50) + "?  Z yes, any other key no";
+            question = DeleteQuestion(entries[cursor]);
         } else if (pressed(KEY_Z) && !entries.empty() && !entries[cursor].damaged) {
             std::string error;
-            Replay replay;
-            ReplayViewer viewer;
-            if (ReadReplayFile(entries[cursor].path, replay, error) &&
-                viewer.Open(replay, error, WindowOpenProgress(window))) {
-                AwaitRelease(window);
-                bool taken = WatchReplay(viewer, window, -1);
-                keys.Poll();  // what was pressed in the viewer stays there
-                int64_t pass = viewer.next_pass() - 1;
-                viewer.Close();
-                if (taken) {
-                    result = {true, entries[cursor].path, pass};
-                    break;
-                }
-                AwaitRelease(window);
-            } else if (viewer.cancelled()) {
-                AwaitRelease(window);
-            } else {
+            const Watched watched = WatchFile(window, entries[cursor].path, -1, result, error);
+            keys.Poll();  // what was pressed in the viewer stays there
+            if (watched == Watched::TAKEN) break;
+            if (watched == Watched::UNREADABLE) {
                 entries[cursor].damaged = true;
                 entries[cursor].error = error;
+            } else {
+                AwaitRelease(window);
             }
         }
         Draw(window, entries, cursor, by_score, question);

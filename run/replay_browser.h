@@ -17,3 +17,7 @@ struct TakeOver {
 // Runs the browser on the window until Escape. The game is put back as it was, unless the player
 // took over from a replay: then it stands where the viewer stopped.
 TakeOver BrowseReplays(Platform& window, const std::string& folder);
+
+// Back from a practice run: the viewer of the replay it came from, standing where it was taken
+// over. As the browser, the game is put back as it was unless the player takes over again.
+TakeOver ReturnToReplay(Platform& window, const std::string& path, int64_t pass);

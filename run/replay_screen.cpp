@@ -4,13 +4,15 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/key_names.h"
 #include "run/screen_keys.h"
 #include "shell/pacing.h"
 
 namespace {
-constexpr int64_t JUMP_PASSES = 600;  // 10 s at 60 passes a second
+constexpr int PASSES_PER_SECOND = 60;
+constexpr int64_t JUMP_PASSES = 10 * PASSES_PER_SECOND;
 
 // The digit keys in the order of the tenths they jump to: 0 the start, 5 the middle.
 constexpr int DIGIT_COUNT = 10;
@@ -30,11 +32,31 @@ constexpr Speed speeds[SPEED_COUNT] = {
 static_assert(sizeof speeds / sizeof speeds[0] == SPEED_COUNT);
 constexpr int NORMAL_SPEED = 1;
 
-constexpr int BAR_TOP = 560;
+// The viewer's lines and bar stand in the panel's lower half, clear of the field (x < 400) and
+// of the play HUD above and the FPS line below.
+constexpr int PANEL_LEFT = 400;
+constexpr int BOX_TOP = 380;
+constexpr int BOX_BOTTOM = 570;
+constexpr int TEXT_X = 410;
+constexpr int BAR_LEFT = 410;
+constexpr int BAR_RIGHT = 790;
+constexpr int BAR_TOP = BOX_TOP + 30;
+constexpr int LINE = 20;
 constexpr uint32_t BAR_BACK = 0x202020;
 constexpr uint32_t BAR_FILL = 0x00A0FF;
 constexpr uint32_t TEXT = 0xFFFFFF;
+constexpr uint32_t HINT = 0xA0A0A0;
 constexpr uint32_t ALERT = 0xFF4040;
+
+// What each key does, a line each as the panel is narrow (the glyphs have no arrows).
+constexpr int KEY_LINE_COUNT = 4;
+constexpr const char* key_lines[KEY_LINE_COUNT] = {
+    "SPACE PAUSE  . STEP",
+    "UP DOWN SPEED  LEFT RIGHT 10 S",
+    "0-9 JUMP  ENTER TAKE OVER",
+    "ESC BACK",
+};
+static_assert(sizeof key_lines / sizeof key_lines[0] == KEY_LINE_COUNT);
 
 // Stands before `pass` and shows the pass before it, so that a paused viewer shows where it went.
 void SeekAndShow(ReplayViewer& viewer, int64_t pass) {
@@ -42,22 +64,37 @@ void SeekAndShow(ReplayViewer& viewer, int64_t pass) {
     viewer.Step(true);
 }
 
+// m:ss of a count of passes.
+std::string RunTime(int64_t passes) {
+    const int64_t seconds = passes / PASSES_PER_SECOND;
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64 ":%02d", seconds / 60, static_cast<int>(seconds % 60));
+    return text;
+}
+
 void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
-    window.DrawBox(0, BAR_TOP, SCREEN_WIDTH, SCREEN_HEIGHT, BAR_BACK, true);
-    int64_t length = viewer.end_pass() - viewer.first_pass();
-    int64_t done = viewer.next_pass() - viewer.first_pass();
-    int fill = length > 0 ? static_cast<int>(done * (SCREEN_WIDTH - 20) / length) : 0;
-    window.DrawBox(10, BAR_TOP + 4, 10 + fill, BAR_TOP + 10, BAR_FILL, true);
-    window.DrawBox(10, BAR_TOP + 4, SCREEN_WIDTH - 10, BAR_TOP + 10, TEXT, false);
+    window.DrawBox(PANEL_LEFT, BOX_TOP, SCREEN_WIDTH, BOX_BOTTOM, BAR_BACK, true);
+    // The run's own passes, counted from its first: a replay of a session starts where it does.
+    const int64_t length = viewer.end_pass() - viewer.first_pass();
+    const int64_t done = viewer.next_pass() - viewer.first_pass();
+    const int fill = length > 0 ? static_cast<int>(done * (BAR_RIGHT - BAR_LEFT) / length) : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "PASS %" PRId64 " / %" PRId64 "  %s%s", viewer.next_pass() - 1,
-                  viewer.end_pass() - 1, speeds[speed].name, paused ? "  PAUSED" : "");
-    window.DrawText(10, BAR_TOP + 16, TEXT, line);
+    std::snprintf(line, sizeof line, "%s / %s  %s%s", RunTime(done).c_str(), RunTime(length).c_str(),
+                  speeds[speed].name, paused ? "  PAUSED" : "");
+    window.DrawText(TEXT_X, BOX_TOP + 6, TEXT, line);
+    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_LEFT + fill, BAR_TOP + 6, BAR_FILL, true);
+    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_RIGHT, BAR_TOP + 6, TEXT, false);
+    std::snprintf(line, sizeof line, "PASS %" PRId64 " / %" PRId64, done, length);
+    window.DrawText(TEXT_X, BAR_TOP + 12, HINT, line);
+    int y = BAR_TOP + 12 + LINE + 8;
     if (viewer.desync_pass() >= 0 && viewer.at_end()) {
-        std::snprintf(line, sizeof line, "desync at pass %" PRId64, viewer.desync_pass());
-        window.DrawText(300, BAR_TOP + 16, ALERT, line);
-    } else {
-        window.DrawText(300, BAR_TOP + 16, TEXT, "SPACE . UP DOWN LEFT RIGHT 0-9  ENTER take over  ESC");
+        std::snprintf(line, sizeof line, "DESYNC AT PASS %" PRId64, viewer.desync_pass() - viewer.first_pass());
+        window.DrawText(TEXT_X, y, ALERT, line);
+        return;
+    }
+    for (const char* keys : key_lines) {
+        window.DrawText(TEXT_X, y, HINT, keys);
+        y += LINE;
     }
 }
 }  // namespace
@@ -76,7 +113,7 @@ OpenProgress WindowOpenProgress(Platform& window) {
             char line[48];
             std::snprintf(line, sizeof line, "OPENING REPLAY %d%%   ESC STOPS", static_cast<int>(done * 100));
             window.ClearScreen();
-            window.DrawText(10, BAR_TOP + 16, TEXT, line);
+            window.DrawText(TEXT_X, BOX_TOP + 6, TEXT, line);
             window.Present();
         }
         return true;

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "run/frontend.h"
 #include "run/replay_browser.h"
+#include "world/keys.h"
 #include "run/replay_screen.h"
 #include "run/replay_store.h"
 #include "run/replay_viewer.h"
@@ -414,10 +415,17 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     // which it can beat or save; back at the menu they are put back and saving resumes.
     bool practice = false;
     int own_scores[STAGE_COUNT] = {};
+    // Where the practice run came from; T ending it goes back to that replay's viewer.
+    std::string practice_source;
+    int64_t practice_source_pass = 0;
+    bool back_to_replay = false;
     auto begin_practice = [&](int64_t pass, const std::string& source, int64_t source_pass) {
+        practice_source = source;
+        practice_source_pass = source_pass;
         std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
         SetHighScoreSaving(false);
         practice = true;
+        if (frontend != nullptr) frontend->SetPractice(true);
         keeper.StartPractice(pass, source, source_pass);
     };
 
@@ -426,6 +434,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
             SetHighScoreSaving(true);
             practice = false;
+            if (frontend != nullptr) frontend->SetPractice(false);
+            // T alone, not the T that begins RESTART STAGE; a key script has no one to watch.
+            back_to_replay = frontend != nullptr && !inputs.scripted && KeyDown(KEY_T) && !frontend->ActionUnderWay();
         }
         // The run ends at the first trace line that cannot be written.
         if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
@@ -455,10 +466,13 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             run.LimitPasses(run.passes());
         }
 #endif
-        if (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU) return;
+        const bool returning = back_to_replay && game_state == STATE_MENU;
+        back_to_replay = false;
+        if (!returning && (!can_browse || !frontend->TakeReplaysWanted() || game_state != STATE_MENU)) return;
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
         SetPlatform(&screens);
-        TakeOver taken = BrowseReplays(screens, ReplayFolder(places.user_data));
+        TakeOver taken = returning ? ReturnToReplay(screens, practice_source, practice_source_pass)
+                                   : BrowseReplays(screens, ReplayFolder(places.user_data));
         SetPlatform(&run);
         SetPassHook(hook);
         // Whatever the replays watched did to the best scores in memory is undone.
@@ -471,7 +485,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     if (viewing) {
         InitGame();
         std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        if (frontend != nullptr) frontend->SetWatching(true);
         const int64_t taken = WatchAndTakeOver(options, replay, run, screens, checker);
+        if (frontend != nullptr) frontend->SetWatching(false);
         std::copy(own_scores, own_scores + STAGE_COUNT, high_scores);
         if (taken >= 0) begin_practice(taken, options.replay, taken);
         SetPassHook(hook);

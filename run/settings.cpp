@@ -100,6 +100,8 @@ bool TakeSetting(const std::string& key, const std::string& value, Settings& set
     if (key == "music_volume") return ParseVolume(value, settings.music_volume);
     if (key == "effects_volume") return ParseVolume(value, settings.effects_volume);
     if (key == "fullscreen") return ParseSwitch(value, settings.fullscreen);
+    if (key == "ask_before_quit") return ParseSwitch(value, settings.ask_before_quit);
+    if (key == "hitbox_when_slow") return ParseSwitch(value, settings.hitbox_when_slow);
     if (key == "replays_kept") return ParseReplaysKept(value, settings.replays_kept);
     if (key == "online_scores") return ParseSwitch(value, settings.online_scores);
     if (key == "score_server") {
@@ -147,6 +149,7 @@ bool operator==(const Settings& a, const Settings& b) {
            a.fullscreen == b.fullscreen && a.scaling == b.scaling && a.pace == b.pace &&
            a.replays_kept == b.replays_kept && a.online_scores == b.online_scores &&
            a.score_server == b.score_server && a.player_name == b.player_name &&
+           a.ask_before_quit == b.ask_before_quit && a.hitbox_when_slow == b.hitbox_when_slow &&
            std::memcmp(&a.bindings, &b.bindings, sizeof a.bindings) == 0;
 }
 
@@ -164,6 +167,8 @@ std::string FormatSettings(const Settings& settings) {
     line("online_scores", settings.online_scores ? "on" : "off");
     line("score_server", settings.score_server);
     line("player_name", settings.player_name);
+    line("ask_before_quit", settings.ask_before_quit ? "yes" : "no");
+    line("hitbox_when_slow", settings.hitbox_when_slow ? "yes" : "no");
     return text;
 }
 

@@ -37,6 +37,8 @@ struct Settings {
     bool online_scores = false;
     std::string score_server = DEFAULT_SCORE_SERVER;
     std::string player_name;  // "" for the login name
+    bool ask_before_quit = true;     // Escape during a run asks "QUIT?" first
+    bool hitbox_when_slow = false;   // a marker over the ship's hit box while X is held
 };
 
 bool operator==(const Settings& a, const Settings& b);

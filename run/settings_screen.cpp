@@ -9,8 +9,8 @@
 
 namespace {
 
-enum LineKind { LINE_MUSIC, LINE_EFFECTS, LINE_FULLSCREEN, LINE_SCALING, LINE_PACE, LINE_KEY, LINE_BUTTON, LINE_RESET,
-                LINE_ONLINE, LINE_SERVER, LINE_NAME };
+enum LineKind { LINE_MUSIC, LINE_EFFECTS, LINE_FULLSCREEN, LINE_SCALING, LINE_PACE, LINE_KEY, LINE_BUTTON, LINE_ASK_QUIT,
+                LINE_HITBOX, LINE_RESET, LINE_ONLINE, LINE_SERVER, LINE_NAME };
 
 struct Line {
     LineKind kind;
@@ -37,13 +37,15 @@ constexpr Line kLines[] = {
     {LINE_BUTTON, PAD_ACTION_SLOW, nullptr, "SLOW"},
     {LINE_BUTTON, PAD_ACTION_PAUSE, nullptr, "PAUSE"},
     {LINE_BUTTON, PAD_ACTION_BACK, nullptr, "BACK TO MENU"},
-    {LINE_RESET, 0, nullptr, "RESET TO DEFAULTS"},
+    {LINE_ASK_QUIT, 0, "PLAY", "ASK BEFORE QUITTING"},
+    {LINE_HITBOX, 0, nullptr, "SHOW HITBOX WHEN SLOW"},
+    {LINE_RESET, 0, nullptr, "RESET CONTROLS"},
     // The address and the name are shown here and set in settings.ini (score_server, player_name).
     {LINE_ONLINE, 0, "ONLINE", "ONLINE SCORES"},
     {LINE_SERVER, 0, nullptr, "SERVER"},
     {LINE_NAME, 0, nullptr, "NAME"},
 };
-constexpr int LINE_COUNT = 21;
+constexpr int LINE_COUNT = 23;
 static_assert(sizeof kLines / sizeof kLines[0] == LINE_COUNT, "one row per line");
 
 constexpr uint32_t BACKGROUND_COLOR = 0x101018;
@@ -51,8 +53,9 @@ constexpr uint32_t HEADING_COLOR = 0x80C0FF;
 constexpr uint32_t NOTE_COLOR = 0xFF8060;
 constexpr int TITLE_Y = 16;
 constexpr int LIST_Y = 48;
-constexpr int LINE_GAP = 18;
-constexpr int HEADING_GAP = 24;
+// 23 lines under six headings fit above the note line.
+constexpr int LINE_GAP = 16;
+constexpr int HEADING_GAP = 20;
 constexpr int LABEL_X = 60;
 constexpr int VALUE_X = 300;
 constexpr int HELP_Y = 576;
@@ -74,11 +77,14 @@ void SettingsScreen::Open(const Settings& settings, int refresh_hz) {
     cursor_ = 0;
     capture_ = Capture::NONE;
     effects_changed_ = false;
+    reset_asked_ = false;
     note_.clear();
 }
 
 ScreenResult SettingsScreen::Handle(ScreenInput input) {
     effects_changed_ = false;
+    // Only a second Enter on RESET CONTROLS, with nothing between, resets.
+    if (input == ScreenInput::UP || input == ScreenInput::DOWN || input == ScreenInput::CLOSE) reset_asked_ = false;
     switch (input) {
         case ScreenInput::UP: cursor_ = (cursor_ + LINE_COUNT - 1) % LINE_COUNT; break;
         case ScreenInput::DOWN: cursor_ = (cursor_ + 1) % LINE_COUNT; break;
@@ -104,6 +110,8 @@ ScreenResult SettingsScreen::Change(int direction) {
     const Line& line = kLines[cursor_];
     const Settings before = settings_;
     note_.clear();
+    const bool reset_was_asked = reset_asked_;
+    reset_asked_ = false;
     switch (line.kind) {
         case LINE_MUSIC: settings_.music_volume = Step(settings_.music_volume, direction); break;
         case LINE_EFFECTS:
@@ -118,8 +126,17 @@ ScreenResult SettingsScreen::Change(int direction) {
             if (!DisplayPaceOffered(refresh_hz_) && settings_.pace == FramePace::DESIGNED) break;
             settings_.pace = settings_.pace == FramePace::DESIGNED ? FramePace::DISPLAY : FramePace::DESIGNED;
             break;
+        case LINE_ASK_QUIT: settings_.ask_before_quit = !settings_.ask_before_quit; break;
+        case LINE_HITBOX: settings_.hitbox_when_slow = !settings_.hitbox_when_slow; break;
         case LINE_RESET:
-            if (direction > 0) settings_.bindings = DefaultBindings();
+            // Asks once: the first press only says what a second one does.
+            if (direction <= 0) break;
+            if (!reset_was_asked) {
+                reset_asked_ = true;
+                note_ = "KEYS AND BUTTONS BACK TO THEIR DEFAULTS? Z AGAIN TO RESET";
+                return ScreenResult::NONE;
+            }
+            settings_.bindings = DefaultBindings();
             break;
         case LINE_ONLINE: settings_.online_scores = !settings_.online_scores; break;
         case LINE_SERVER:
@@ -183,14 +200,18 @@ void SettingsScreen::Draw(Platform& platform) const {
                 break;
             case LINE_PACE:
                 if (settings_.pace == FramePace::DISPLAY) {
-                    std::snprintf(value, sizeof value, "DISPLAY (%d HZ, VSYNC)", refresh_hz_);
+                    std::snprintf(value, sizeof value, "MATCH DISPLAY (%d HZ)", refresh_hz_);
                 } else if (DisplayPaceOffered(refresh_hz_)) {
-                    std::snprintf(value, sizeof value, "AS DESIGNED (17 MS)");
-                } else if (refresh_hz_ == 0) {
-                    std::snprintf(value, sizeof value, "AS DESIGNED; DISPLAY RATE UNKNOWN");
+                    std::snprintf(value, sizeof value, "AS DESIGNED");
                 } else {
-                    std::snprintf(value, sizeof value, "AS DESIGNED; DISPLAY IS %d HZ, NOT 60", refresh_hz_);
+                    std::snprintf(value, sizeof value, "AS DESIGNED; MATCH DISPLAY (NEEDS 60 HZ)");
                 }
+                break;
+            case LINE_ASK_QUIT:
+                std::snprintf(value, sizeof value, "%s", settings_.ask_before_quit ? "ON" : "OFF");
+                break;
+            case LINE_HITBOX:
+                std::snprintf(value, sizeof value, "%s", settings_.hitbox_when_slow ? "ON" : "OFF");
                 break;
             case LINE_KEY: {
                 const bool waiting = capture_ == Capture::KEY && i == cursor_;

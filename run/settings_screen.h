@@ -1,4 +1,5 @@
-// The settings screen: sound levels, picture, frame pace and the key and button bindings.
+// The settings screen: sound levels, picture, frame pace, the key and button bindings and the
+// window's own aids (the quit question, the hitbox marker).
 #pragma once
 
 #include <cstdint>
@@ -49,5 +50,6 @@ private:
     int cursor_ = 0;
     Capture capture_ = Capture::NONE;
     bool effects_changed_ = false;
+    bool reset_asked_ = false;  // RESET CONTROLS was chosen once; the next Enter resets
     std::string note_;  // one line under the list: why a key was refused, ...
 };

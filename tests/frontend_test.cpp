@@ -146,10 +146,24 @@ TEST(SettingsScreen, LinesChangeWithinTheirRangesAndBindingsSwap) {
     EXPECT_EQ(screen.CaptureKey(KEY_UP), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_UP);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_UP], KEY_Z);
-    for (int i = 0; i < 13; ++i) screen.Handle(ScreenInput::UP);  // past the top and the online lines to RESET
+    for (int i = 0; i < 13; ++i) screen.Handle(ScreenInput::UP);  // past the top and the online lines to RESET CONTROLS
+    // It asks once; moving away forgets the question; asked and confirmed, it resets.
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::NONE);
+    EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_UP);
+    screen.Handle(ScreenInput::UP);
+    screen.Handle(ScreenInput::DOWN);
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::NONE);
     EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::CHANGED);
     EXPECT_EQ(screen.settings().bindings.keys[ACTION_FIRE], KEY_Z);
-    screen.Handle(ScreenInput::DOWN);  // ONLINE SCORES: off until the player turns it on
+    EXPECT_EQ(screen.settings().bindings.keys[ACTION_UP], KEY_UP);
+    // The two aids of the window toggle; the quit question is on and the marker off at first.
+    screen.Handle(ScreenInput::UP);  // SHOW HITBOX WHEN SLOW
+    EXPECT_EQ(screen.Handle(ScreenInput::ENTER), ScreenResult::CHANGED);
+    EXPECT_TRUE(screen.settings().hitbox_when_slow);
+    screen.Handle(ScreenInput::UP);  // ASK BEFORE QUITTING
+    EXPECT_EQ(screen.Handle(ScreenInput::LEFT), ScreenResult::CHANGED);
+    EXPECT_FALSE(screen.settings().ask_before_quit);
+    for (int i = 0; i < 3; ++i) screen.Handle(ScreenInput::DOWN);  // ONLINE SCORES: off until the player turns it on
     EXPECT_FALSE(screen.settings().online_scores);
     EXPECT_EQ(screen.Handle(ScreenInput::RIGHT), ScreenResult::CHANGED);
     EXPECT_TRUE(screen.settings().online_scores);

@@ -26,6 +26,8 @@ check_installed_files() {
   done
   [[ -s $share/icons/hicolor/scalable/apps/$app.svg ]] || fail "no scalable icon"
   [[ -s $share/man/man6/vandrel.6 ]] || fail "no man page"
+  grep -q '^Copyright: ' "$share/doc/vandrel/copyright" || fail "no copyright file"
+  gzip -dc "$share/doc/vandrel/changelog.gz" | head -n 1 | grep -q '^vandrel (' || fail "no changelog"
   desktop-file-validate "$share/applications/$app.desktop" || fail "desktop entry invalid"
   grep -qx 'MimeType=application/x-vandrel-replay;' "$share/applications/$app.desktop" || fail "no MimeType in the desktop entry"
   # The desktop's MIME database built from the package alone knows replay files by name and content.

@@ -24,6 +24,8 @@ Settings Changed() {
     settings.online_scores = true;
     settings.score_server = "http://127.0.0.1:8080";
     settings.player_name = "ada_L.-9";
+    settings.ask_before_quit = false;
+    settings.hitbox_when_slow = true;
     uint8_t space = 0;
     EXPECT_TRUE(KeyByName("Space", space));
     EXPECT_TRUE(RebindKey(settings.bindings, ACTION_FIRE, space));
@@ -66,6 +68,9 @@ TEST(Settings, BadLinesFallBackAloneAndAreNamed) {
         {"player_name = abcdefghijklmnopqrstuvwxy", "bad value"},
         {"player_name = \xc3\xa9", "bad value"},
         {"player_name = ", ""},
+        {"ask_before_quit = maybe", "bad value 'maybe' for ask_before_quit"},
+        {"hitbox_when_slow = yes please", "bad value"},
+        {"ask_before_quit = off", ""},
         {"key_fire = Escape", "bad value 'Escape' for key_fire"},
         {"key_fire = F1", "bad value"},
         {"key_fire = Nonsense", "bad value"},

@@ -1,7 +1,8 @@
 # Sourced by the window tests: the game started in a real window, found and given the focus.
-# Needs $game; sets $pid and $window; the game's standard error goes to game.err.
+# Needs $game; sets $pid and $window; the game's standard error goes to game.err. Its arguments
+# go to the game.
 start_game() {
-  SDL_AUDIODRIVER=dummy "$game" 2>>game.err &
+  SDL_AUDIODRIVER=dummy "$game" "$@" 2>>game.err &
   pid=$!
   window=
   for _ in $(seq 50); do

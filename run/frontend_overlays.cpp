@@ -1,0 +1,73 @@
+// The front end's overlays: where each stands and its colours.
+#include "run/frontend_overlays.h"
+
+#include <cctype>
+#include <string>
+
+#include "core/geometry.h"
+#include "view/draw.h"
+
+namespace {
+// The banner ("GAME OVER", "PAUSE") stands at (200, 200); the pause menu's plate below it.
+constexpr int PLATE_LEFT = 188;
+constexpr int PLATE_RIGHT = 392;
+constexpr int QUESTION_X = 200;
+constexpr int QUESTION_Y = 236;
+constexpr uint32_t PLATE_COLOR = 0x101010;
+constexpr uint32_t QUESTION_COLOR = COLOR_YELLOW;
+
+constexpr int END_X = 200;
+constexpr int END_Y = 236;
+constexpr int LINE_GAP = 24;
+constexpr uint32_t BEST_COLOR = COLOR_YELLOW;
+
+// The game's HUD lines end at y 200 (LEFT); the panel below is the front end's.
+constexpr int PANEL_X = 420;
+constexpr int PRACTICE_Y = 260;
+constexpr int SCREENSHOT_Y = 556;  // between the hints and the FPS line
+constexpr uint32_t PRACTICE_COLOR = 0xFF8060;
+constexpr uint32_t NOTE_COLOR = 0x80C0FF;
+
+// White over the hit box itself, ringed in yellow so that it shows on the red ship.
+constexpr int MARKER_RING = 2;
+constexpr uint32_t MARKER_COLOR = COLOR_WHITE;
+constexpr uint32_t RING_COLOR = COLOR_YELLOW;
+
+// The stage list's panel has free space below HIGH SCORE (y 480).
+constexpr int HINT_X = 420;
+constexpr int HINT_Y = 530;
+constexpr uint32_t HINT_COLOR = 0xA0A0A0;
+}  // namespace
+
+void DrawQuitQuestion(Platform& platform) {
+    platform.DrawBox(PLATE_LEFT, QUESTION_Y - 8, PLATE_RIGHT, QUESTION_Y + LINE_GAP, PLATE_COLOR, true);
+    platform.DrawBox(PLATE_LEFT, QUESTION_Y - 8, PLATE_RIGHT, QUESTION_Y + LINE_GAP, PANEL_COLOR, false);
+    platform.DrawText(QUESTION_X, QUESTION_Y, QUESTION_COLOR, "QUIT? Z yes / X no");
+}
+
+void DrawRunEnd(Platform& platform, bool new_best) {
+    platform.DrawText(END_X, END_Y, COLOR_WHITE, "Z: BACK TO THE LIST");
+    if (new_best) platform.DrawText(END_X, END_Y + LINE_GAP, BEST_COLOR, "NEW BEST SCORE");
+}
+
+void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_Y, PRACTICE_COLOR, "PRACTICE"); }
+
+void DrawScreenshotNote(Platform& platform) {
+    platform.DrawText(PANEL_X, SCREENSHOT_Y, NOTE_COLOR, "SCREENSHOT SAVED");
+}
+
+void DrawHitboxMarker(Platform& platform, double x, double y) {
+    const int half = static_cast<int>(SHIP_HALF);
+    const int left = static_cast<int>(x) - half, top = static_cast<int>(y) - half;
+    const int right = static_cast<int>(x) + half, bottom = static_cast<int>(y) + half;
+    platform.DrawBox(left - MARKER_RING, top - MARKER_RING, right + MARKER_RING, bottom + MARKER_RING, RING_COLOR, false);
+    platform.DrawBox(left, top, right, bottom, MARKER_COLOR, true);
+}
+
+void DrawMenuHints(Platform& platform, const char* fire_key, bool daily) {
+    std::string line = fire_key != nullptr ? fire_key : "Z";
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    line += " START  F1 SETTINGS  R REPLAYS";
+    if (daily) line += "  D DAILY";
+    platform.DrawText(HINT_X, HINT_Y, HINT_COLOR, line.c_str());
+}
