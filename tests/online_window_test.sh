@@ -47,8 +47,9 @@ grep -qs '^state LISTED #1$' data/outbox/*.state && ok "the run left with T is l
 press r
 sleep 0.3
 shot browser.xwd
-# The row's own columns (55 characters of 8 pixels from x 20) end at x 460; the state is drawn after.
-[ "$($pixels browser.xwd --count-colour ffff00 470,60,790,80)" -gt 20 ] && ok "the browser shows the run's state" \
+# Under the column headers, the row's own columns (58 characters of 8 pixels from x 20) end at x 484;
+# the state is drawn after.
+[ "$($pixels browser.xwd --count-colour ffff00 490,74,790,94)" -gt 20 ] && ok "the browser shows the run's state" \
   || bad "no state after the run's row"
 press Escape
 sleep 0.3
@@ -63,7 +64,7 @@ done
 xdotool windowfocus --sync "$window" || true
 sleep 0.5
 shot daily.xwd
-[ "$($pixels daily.xwd --count-colour ffc040 420,548,620,566)" -gt 20 ] && ok "DAILY in the panel" \
+[ "$($pixels daily.xwd --count-colour ffc040 420,500,620,520)" -gt 20 ] && ok "DAILY in the panel" \
   || bad "no DAILY mark in the panel"
 press Escape
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
