@@ -132,7 +132,10 @@ try {
     await page.evaluate(() => window.__hide(false));
     await waitFor('the music goes on when the tab shows again', async () => (await sound()).music, 10000);
 
+    // Escape in a stage asks first, as in the window; Z answers yes.
     await press(page, 'Escape');
+    await sleep(300);
+    await press(page, 'z');
     await waitFor('Escape leaves the game for the restart screen', async () => !(await menuShown(page)), 10000);
     check(!(await sound()).music, 'on the restart screen the music is paused');
     await page.evaluate(() => window.__press(0, true));
