@@ -16,7 +16,8 @@ bool Same(const Options& a, const Options& b) {
            a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
            a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages &&
            a.has_take_over == b.has_take_over && a.take_over == b.take_over && a.data_dir == b.data_dir &&
-           a.fullscreen == b.fullscreen && a.version == b.version;
+           a.fullscreen == b.fullscreen && a.version == b.version && a.submit == b.submit && a.server == b.server &&
+           a.name == b.name && a.daily == b.daily;
 }
 
 std::vector<std::string> Write(const Options& o) {
@@ -31,6 +32,10 @@ std::vector<std::string> Write(const Options& o) {
     if (o.has_take_over) args.insert(args.end(), {"--take-over", std::to_string(o.take_over)});
     if (!o.data_dir.empty()) args.insert(args.end(), {"--data-dir", o.data_dir});
     if (o.fullscreen >= 0) args.push_back(o.fullscreen == 1 ? "--fullscreen" : "--windowed");
+    if (!o.submit.empty()) args.insert(args.end(), {"--submit", o.submit});
+    if (!o.server.empty()) args.insert(args.end(), {"--server", o.server});
+    if (!o.name.empty()) args.insert(args.end(), {"--name", o.name});
+    if (o.daily) args.push_back("--daily");
     if (o.version) args.push_back("--version");
     if (o.help) args.push_back("--help");
     if (o.list_stages) args.push_back("--list-stages");
@@ -74,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t words = 1 + options.headless + 2 * options.has_seed + 2 * !options.input.empty() +
                    2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
                    2 * !options.replay.empty() + 2 * options.has_take_over + 2 * !options.data_dir.empty() +
-                   (options.fullscreen >= 0);
+                   (options.fullscreen >= 0) + 2 * !options.submit.empty() + 2 * !options.server.empty() +
+                   2 * !options.name.empty() + options.daily;
     // A replay given as a lone file name is one word, not two.
     if (!options.replay.empty() && words == args.size() + 1) --words;
     FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
