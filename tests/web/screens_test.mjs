@@ -22,7 +22,8 @@ if (!game || !fs.existsSync(game)) {
 
 // The viewer's progress bar (run/replay_screen.cpp): its fill from x 10 to 790 at y 564 ... 569,
 // inside a white outline that takes the first and the last column.
-const BAR_FILL = 0x00a0ff, BAR_Y = 566, BAR_FULL = 778;
+// The viewer's bar in the right-hand panel: its fill, 380 pixels wide less its outline, at mid-height.
+const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378;
 const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
 
 // A run the native headless runner records: stage 0 with fire held, left with T.
@@ -61,7 +62,7 @@ try {
     await waitFor('#replay= opens the viewer', async () => (await barFill(page)) > 0, 15000);
     await press(page, 'ArrowUp', 3);  // 8x
     await waitFor('the viewer reaches the replay\'s end', async () => (await barFill(page)) === BAR_FULL, 30000);
-    check(count(await pixels(page, 300, 576, 500, 16), 0xff4040) === 0, 'no desync shown at the end');
+    check(count(await pixels(page, 400, 380, 400, 190), 0xff4040) === 0, 'no desync shown at the end');
     await press(page, 'Escape');
     const shown = await page.evaluate(() => window.vandrelReplayShown);
     check(shown && !shown.refused && shown.checked && shown.score === nativeScore,
