@@ -24,7 +24,6 @@ constexpr int BUTTON_DPAD_UP = 11, BUTTON_DPAD_DOWN = 12, BUTTON_DPAD_LEFT = 13,
 // The mark of a session played with the day's seed, under the hint line.
 constexpr int DAILY_X = 420;
 constexpr int DAILY_Y = 505;
-constexpr uint32_t DAILY_COLOR = 0xFFC040;
 // D on the stage list: a session with today's seed, where the game can reach the score server.
 constexpr uint8_t KEY_DAILY = 0x20;
 #if VANDREL_ONLINE

@@ -13,7 +13,6 @@ constexpr int PLATE_LEFT = 188;
 constexpr int PLATE_RIGHT = 392;
 constexpr int QUESTION_X = 200;
 constexpr int QUESTION_Y = 236;
-constexpr uint32_t PLATE_COLOR = 0x101010;
 constexpr uint32_t QUESTION_COLOR = COLOR_YELLOW;
 
 constexpr int END_X = 200;
@@ -25,8 +24,6 @@ constexpr uint32_t BEST_COLOR = COLOR_YELLOW;
 constexpr int PANEL_X = 420;
 constexpr int PRACTICE_Y = 260;
 constexpr int SCREENSHOT_Y = 556;  // between the hints and the FPS line
-constexpr uint32_t PRACTICE_COLOR = 0xFF8060;
-constexpr uint32_t NOTE_COLOR = 0x80C0FF;
 
 // White over the hit box itself, ringed in yellow so that it shows on the red ship.
 constexpr int MARKER_RING = 2;
@@ -36,7 +33,6 @@ constexpr uint32_t RING_COLOR = COLOR_YELLOW;
 // The stage list's panel has free space below HIGH SCORE (y 480).
 constexpr int HINT_X = 420;
 constexpr int HINT_Y = 530;
-constexpr uint32_t HINT_COLOR = 0xA0A0A0;
 }  // namespace
 
 void DrawQuitQuestion(Platform& platform) {
@@ -50,10 +46,10 @@ void DrawRunEnd(Platform& platform, bool new_best) {
     if (new_best) platform.DrawText(END_X, END_Y + LINE_GAP, BEST_COLOR, "NEW BEST SCORE");
 }
 
-void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_Y, PRACTICE_COLOR, "PRACTICE"); }
+void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_Y, NOTICE_COLOR, "PRACTICE"); }
 
 void DrawScreenshotNote(Platform& platform) {
-    platform.DrawText(PANEL_X, SCREENSHOT_Y, NOTE_COLOR, "SCREENSHOT SAVED");
+    platform.DrawText(PANEL_X, SCREENSHOT_Y, HEADING_COLOR, "SCREENSHOT SAVED");
 }
 
 void DrawHitboxMarker(Platform& platform, double x, double y) {

@@ -19,6 +19,7 @@
 #include "run/screen_keys.h"
 #include "run/snapshot.h"
 #include "shell/pacing.h"
+#include "view/palette.h"
 
 namespace {
 constexpr int HEADER_TOP = 50;
@@ -26,10 +27,6 @@ constexpr int LIST_TOP = 74;
 constexpr int LINE = 20;
 constexpr int ROWS = 24;
 constexpr int PASSES_PER_SECOND = 60;
-constexpr uint32_t HEADING = 0x80C0FF;
-constexpr uint32_t WHITE = 0xFFFFFF;
-constexpr uint32_t YELLOW = 0xFFFF00;
-constexpr uint32_t GREY = 0x808080;
 // Characters of a run's state on the score server shown in its row.
 constexpr size_t ONLINE_SHOWN = 28;
 
@@ -95,17 +92,17 @@ std::string DeleteQuestion(const ReplayEntry& e) {
 void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t cursor, bool by_score,
           const std::string& question) {
     window.ClearScreen();
-    window.DrawText(20, 20, WHITE, by_score ? "REPLAYS  BEST SCORE FIRST" : "REPLAYS  NEWEST FIRST");
+    window.DrawText(20, 20, COLOR_WHITE, by_score ? "REPLAYS  BEST SCORE FIRST" : "REPLAYS  NEWEST FIRST");
     char header[160];
     std::snprintf(header, sizeof header, ROW_FORMAT, "STAGE", "SCORE", "RESULT", "DATE", "LENGTH", "");
-    window.DrawText(20, HEADER_TOP, HEADING, header);
+    window.DrawText(20, HEADER_TOP, HEADING_COLOR, header);
     size_t first = cursor >= ROWS ? cursor - ROWS + 1 : 0;
     for (size_t i = first; i < entries.size() && i < first + ROWS; ++i) {
-        uint32_t color = i == cursor ? YELLOW : entries[i].damaged ? GREY : WHITE;
+        uint32_t color = i == cursor ? COLOR_YELLOW : entries[i].damaged ? DIMMED_COLOR : COLOR_WHITE;
         window.DrawText(20, LIST_TOP + LINE * static_cast<int>(i - first), color, Row(entries[i]).c_str());
     }
-    if (entries.empty()) window.DrawText(20, LIST_TOP, GREY, "NO REPLAYS YET: EVERY RUN YOU PLAY IS KEPT HERE");
-    window.DrawText(20, SCREEN_HEIGHT - 30, question.empty() ? WHITE : YELLOW,
+    if (entries.empty()) window.DrawText(20, LIST_TOP, DIMMED_COLOR, "NO REPLAYS YET: EVERY RUN YOU PLAY IS KEPT HERE");
+    window.DrawText(20, SCREEN_HEIGHT - 30, question.empty() ? COLOR_WHITE : COLOR_YELLOW,
                     question.empty() ? "Z WATCH  TAB ORDER  DEL DELETE  ESC BACK" : question.c_str());
     window.Present();
 }

@@ -9,6 +9,7 @@
 #include "platform/key_names.h"
 #include "run/screen_keys.h"
 #include "shell/pacing.h"
+#include "view/palette.h"
 
 namespace {
 constexpr int PASSES_PER_SECOND = 60;
@@ -42,11 +43,6 @@ constexpr int BAR_LEFT = 410;
 constexpr int BAR_RIGHT = 790;
 constexpr int BAR_TOP = BOX_TOP + 30;
 constexpr int LINE = 20;
-constexpr uint32_t BAR_BACK = 0x202020;
-constexpr uint32_t BAR_FILL = 0x00A0FF;
-constexpr uint32_t TEXT = 0xFFFFFF;
-constexpr uint32_t HINT = 0xA0A0A0;
-constexpr uint32_t ALERT = 0xFF4040;
 
 // What each key does, a line each as the panel is narrow (the glyphs have no arrows).
 constexpr int KEY_LINE_COUNT = 4;
@@ -73,7 +69,7 @@ std::string RunTime(int64_t passes) {
 }
 
 void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
-    window.DrawBox(PANEL_LEFT, BOX_TOP, SCREEN_WIDTH, BOX_BOTTOM, BAR_BACK, true);
+    window.DrawBox(PANEL_LEFT, BOX_TOP, SCREEN_WIDTH, BOX_BOTTOM, PANEL_COLOR, true);
     // The run's own passes, counted from its first: a replay of a session starts where it does.
     const int64_t length = viewer.end_pass() - viewer.first_pass();
     const int64_t done = viewer.next_pass() - viewer.first_pass();
@@ -81,19 +77,19 @@ void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool p
     char line[160];
     std::snprintf(line, sizeof line, "%s / %s  %s%s", RunTime(done).c_str(), RunTime(length).c_str(),
                   speeds[speed].name, paused ? "  PAUSED" : "");
-    window.DrawText(TEXT_X, BOX_TOP + 6, TEXT, line);
-    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_LEFT + fill, BAR_TOP + 6, BAR_FILL, true);
-    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_RIGHT, BAR_TOP + 6, TEXT, false);
+    window.DrawText(TEXT_X, BOX_TOP + 6, COLOR_WHITE, line);
+    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_LEFT + fill, BAR_TOP + 6, PROGRESS_COLOR, true);
+    window.DrawBox(BAR_LEFT, BAR_TOP, BAR_RIGHT, BAR_TOP + 6, COLOR_WHITE, false);
     std::snprintf(line, sizeof line, "PASS %" PRId64 " / %" PRId64, done, length);
-    window.DrawText(TEXT_X, BAR_TOP + 12, HINT, line);
+    window.DrawText(TEXT_X, BAR_TOP + 12, HINT_COLOR, line);
     int y = BAR_TOP + 12 + LINE + 8;
     if (viewer.desync_pass() >= 0 && viewer.at_end()) {
         std::snprintf(line, sizeof line, "DESYNC AT PASS %" PRId64, viewer.desync_pass() - viewer.first_pass());
-        window.DrawText(TEXT_X, y, ALERT, line);
+        window.DrawText(TEXT_X, y, ALERT_COLOR, line);
         return;
     }
     for (const char* keys : key_lines) {
-        window.DrawText(TEXT_X, y, HINT, keys);
+        window.DrawText(TEXT_X, y, HINT_COLOR, keys);
         y += LINE;
     }
 }
@@ -113,7 +109,7 @@ OpenProgress WindowOpenProgress(Platform& window) {
             char line[48];
             std::snprintf(line, sizeof line, "OPENING REPLAY %d%%   ESC STOPS", static_cast<int>(done * 100));
             window.ClearScreen();
-            window.DrawText(TEXT_X, BOX_TOP + 6, TEXT, line);
+            window.DrawText(TEXT_X, BOX_TOP + 6, COLOR_WHITE, line);
             window.Present();
         }
         return true;

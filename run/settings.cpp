@@ -7,6 +7,8 @@
 
 #include "platform/key_names.h"
 #include "core/atomic_file.h"
+#include "core/lines.h"
+#include "core/numbers.h"
 #include "core/text_file.h"
 
 const char* const DEFAULT_SCORE_SERVER = "https://scores.vandrel.invalid";
@@ -60,26 +62,16 @@ std::string Shown(const std::string& text) {
 }
 
 bool ParseVolume(const std::string& value, int& volume) {
-    if (value.empty() || value.size() > 3) return false;
-    int number = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number > VOLUME_MAX || number % VOLUME_STEP != 0) return false;
-    volume = number;
+    uint64_t number = 0;
+    if (!ParseWholeNumber(value, VOLUME_MAX, number) || number % VOLUME_STEP != 0) return false;
+    volume = static_cast<int>(number);
     return true;
 }
 
 bool ParseReplaysKept(const std::string& value, int& kept) {
-    if (value.empty() || value.size() > 6) return false;
-    int number = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number < 1 || number > MAX_REPLAYS_KEPT) return false;
-    kept = number;
+    uint64_t number = 0;
+    if (!ParseWholeNumber(value, MAX_REPLAYS_KEPT, number) || number < 1) return false;
+    kept = static_cast<int>(number);
     return true;
 }
 
@@ -174,26 +166,28 @@ std::string FormatSettings(const Settings& settings) {
 
 Settings ParseSettings(const std::string& text, std::vector<std::string>& problems) {
     Settings settings;
-    size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line[0] == '#') continue;
+    int number = 0;
+    std::string unused;
+    // No line is too long here: the file's own cap bounds them, and a bad line is named, not fatal.
+    ForEachLineOfText(text, text.size(), [&](const std::string& raw, std::string&) {
+        ++number;
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') return true;
         const std::string where = "line " + std::to_string(number) + ": ";
         size_t equals = line.find('=');
         if (equals == std::string::npos) {
             problems.push_back(where + "no '=' in '" + Shown(line) + "'");
-            continue;
+            return true;
         }
         const std::string key = Trim(line.substr(0, equals));
         const std::string value = Trim(line.substr(equals + 1));
         bool known = false;
-        if (TakeSetting(key, value, settings, known)) continue;
-        problems.push_back(where + (known ? "bad value '" + Shown(value) + "' for " + key
-                                          : "unknown key '" + Shown(key) + "'"));
-    }
+        if (!TakeSetting(key, value, settings, known)) {
+            problems.push_back(where + (known ? "bad value '" + Shown(value) + "' for " + key
+                                              : "unknown key '" + Shown(key) + "'"));
+        }
+        return true;
+    }, unused);
     // Two actions on one key cannot be told apart: such a set of bindings is not used at all.
     const Bindings defaults = DefaultBindings();
     Bindings keys_only = defaults;

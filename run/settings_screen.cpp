@@ -48,9 +48,6 @@ constexpr Line kLines[] = {
 constexpr int LINE_COUNT = 23;
 static_assert(sizeof kLines / sizeof kLines[0] == LINE_COUNT, "one row per line");
 
-constexpr uint32_t BACKGROUND_COLOR = 0x101018;
-constexpr uint32_t HEADING_COLOR = 0x80C0FF;
-constexpr uint32_t NOTE_COLOR = 0xFF8060;
 constexpr int TITLE_Y = 16;
 constexpr int LIST_Y = 48;
 // 23 lines under six headings fit above the note line.
@@ -179,7 +176,7 @@ void SettingsScreen::CancelCapture() {
 }
 
 void SettingsScreen::Draw(Platform& platform) const {
-    platform.DrawBox(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BACKGROUND_COLOR, true);
+    platform.DrawBox(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BACKGROUND, true);
     platform.DrawText(LABEL_X - 30, TITLE_Y, COLOR_WHITE, "SETTINGS");
     int y = LIST_Y;
     char value[64];
@@ -238,6 +235,6 @@ void SettingsScreen::Draw(Platform& platform) const {
         platform.DrawText(VALUE_X, y, color, value);
         y += LINE_GAP;
     }
-    if (!note_.empty()) platform.DrawText(LABEL_X - 30, NOTE_Y, NOTE_COLOR, note_.c_str());
+    if (!note_.empty()) platform.DrawText(LABEL_X - 30, NOTE_Y, NOTICE_COLOR, note_.c_str());
     platform.DrawText(LABEL_X - 30, HELP_Y, COLOR_WHITE, "UP/DOWN CHOOSE  LEFT/RIGHT CHANGE  Z SELECT  X OR F1 CLOSE");
 }

@@ -94,7 +94,8 @@ void GameTest::Run(const std::string& key_script, int64_t passes, uint32_t seed)
     run.LimitPasses(passes);
     SetPlatform(&run);
     SetPassHook([this](int64_t pass) {
-        PassState state{pass};
+        PassState state{};
+        state.pass = pass;
         RecordVisitor record{state};
         GlobalFields(record);
         state.enemies = enemy_list.Size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "view/palette.h"
 
 // Whether the frame's draw calls go anywhere. When not, each layer leaves them out (half of a
 // headless pass) but keeps what it changes in the game.
@@ -19,6 +20,3 @@ inline void DrawCenteredBox(double x, double y, double hw, double hh, uint32_t c
 void DrawFormatText(int x, int y, uint32_t color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-constexpr uint32_t COLOR_WHITE = 0xFFFFFF;
-constexpr uint32_t COLOR_YELLOW = 0xFFFF00;
-constexpr uint32_t PANEL_COLOR = 0x202020;

@@ -15,20 +15,14 @@ const uint32_t particle_colors[PARTICLE_COLOR_COUNT] = {
 };
 static_assert(sizeof particle_colors / sizeof particle_colors[0] == PARTICLE_COLOR_COUNT);
 
-namespace {
-constexpr uint32_t COLORFUL_OUTLINE = 0x800000;
-constexpr uint32_t PLAIN_FILL = 0x008000;
-constexpr uint32_t PLAIN_OUTLINE = 0x000000;
-}  // namespace
-
 void DrawParticles() {
     const bool drawing = Drawing();
     for (const PARTICLE* p = particle_list.head; p != nullptr; p = p->next) {
         // The colour comes from the random stream whether or not anything is drawn.
-        uint32_t fill = p->colorful != 0 ? particle_colors[RandInt(0, PARTICLE_COLOR_COUNT - 1)] : PLAIN_FILL;
+        uint32_t fill = p->colorful != 0 ? particle_colors[RandInt(0, PARTICLE_COLOR_COUNT - 1)] : PLAIN_PARTICLE_FILL;
         if (!drawing) continue;
         double h = p->size / 2;
         DrawCenteredBox(p->x, p->y, h, h, fill, true);
-        DrawCenteredBox(p->x, p->y, h, h, p->colorful != 0 ? COLORFUL_OUTLINE : PLAIN_OUTLINE, false);
+        DrawCenteredBox(p->x, p->y, h, h, p->colorful != 0 ? COLORFUL_PARTICLE_OUTLINE : PLAIN_PARTICLE_OUTLINE, false);
     }
 }

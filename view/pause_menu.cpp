@@ -23,7 +23,6 @@ static_assert(sizeof kEntries / sizeof kEntries[0] == PAUSE_ENTRY_COUNT, "one ro
 constexpr int MENU_X = 200;
 constexpr int MENU_Y = 236;
 constexpr int LINE_GAP = 24;
-constexpr uint32_t PLATE_COLOR = 0x101010;
 
 }  // namespace
 

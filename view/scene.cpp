@@ -16,16 +16,7 @@
 int grid_scroll;
 
 namespace {
-constexpr uint32_t GRID_COLOR = 0x303030;
 constexpr int GRID_STEP = 100;
-constexpr uint32_t ENEMY_FILL = 0x00FF00;
-constexpr uint32_t ENEMY_OUTLINE = 0x008000;
-constexpr uint32_t SHOT_FILL = 0x0000FF;
-constexpr uint32_t SHOT_OUTLINE = 0x000080;
-constexpr uint32_t SHIP_COLOR = 0xFF0000;
-constexpr uint32_t SHIP_INVINCIBLE_COLOR = 0x00FFFF;
-constexpr uint32_t BULLET_FILL = 0xFFFFFF;
-constexpr uint32_t BULLET_OUTLINE = 0x808080;
 constexpr int HUD_X = 420;
 constexpr double BULLET_DRAWN_HALF = 3;
 constexpr double SHIP_OUTLINE_HALF = 15;

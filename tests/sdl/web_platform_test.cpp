@@ -74,7 +74,9 @@ TEST(WebKeymap, KeysByNameAndWhichTheBrowserKeeps) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WebScanCodeOf(c.code), c.scan) << c.code;
-        if (c.scan != 0) EXPECT_EQ(BrowserKeepsKey(c.scan), c.browser) << c.code;
+        if (c.scan != 0) {
+            EXPECT_EQ(BrowserKeepsKey(c.scan), c.browser) << c.code;
+        }
     }
     EXPECT_EQ(WebScanCodeOf(nullptr), 0);
 }
