@@ -15,6 +15,7 @@
 #include "bench/process_bench.h"
 #include "bench/scenarios.h"
 #include "bench/prune_bench.h"
+#include "bench/send_bench.h"
 #include "bench/seek_bench.h"
 #include "bench/sim_bench.h"
 #include "bench/stats.h"
@@ -30,7 +31,8 @@ const char* const USAGE =
     "  --runs N           runs behind each median (default 5; 1 for a quick look)\n"
     "  --window-runs N    the same for the real-time runs in the window (default 3)\n"
     "  --window-frames N  real-time frames in the window for pacing and CPU use (default 3000)\n"
-    "  --only LIST        some of sim,fresh,trig,seek,prune,clock,draw,startup,memory,window, comma-separated\n"
+    "  --only LIST        some of sim,fresh,trig,seek,prune,send,clock,draw,startup,memory,window,\n"
+    "                     comma-separated\n"
     "                     (default all)\n"
     "  --scenario NAME    simulate only this scenario, e.g. demo_stage5 (for profiling)\n"
     "  --game PATH        the game binary for start-up and memory (default the one built with this)\n"
@@ -45,7 +47,7 @@ struct Options {
     int runs = 5;
     int window_runs = 3;
     int64_t window_frames = 3000;
-    std::set<std::string> sections = {"sim",  "fresh",   "trig",   "seek",   "prune",
+    std::set<std::string> sections = {"sim",  "fresh",   "trig",   "seek",   "prune", "send",
                                       "clock", "draw", "startup", "memory", "window"};
     std::string scenario;
     std::string game = VANDREL_BINARY;
@@ -238,6 +240,29 @@ int main(int argc, char** argv) {
             summary.Add("end of a run, 5000 runs kept", "< 17 ms", Format("%.2f ms", f.median_ms) +
                         Format(" (slowest %.2f ms)", f.slowest_ms), f.median_ms < 17);
         }
+    }
+
+    if (wanted("send")) {
+#if defined(VANDREL_ONLINE) && defined(VANDREL_SCORES_BINARY)
+        constexpr int RUNS = 20;
+        std::printf("\n1e''. Stage 5's demonstration played twice in-process: quietly, then handing %d runs to the "
+                    "sender while a score server on loopback verifies them\n", RUNS);
+        const SendFigures f = MeasureSending(options.game, VANDREL_SCORES_BINARY, RUNS);
+        if (!f.ok) {
+            std::printf("sending failed: %s\n", f.error.c_str());
+            summary.Add("a pass while sending, slowest", "< 17 ms", "failed", false);
+        } else {
+            std::printf("a pass, quiet: median %.3f ms, 99%% %.3f ms, slowest %.2f ms, %d over 17 ms\n", f.quiet_p50_ms,
+                        f.quiet_p99_ms, f.quiet_max_ms, f.quiet_late);
+            std::printf("a pass, sending: median %.3f ms, 99%% %.3f ms, slowest %.2f ms, %d over 17 ms; longest "
+                        "hand-over %.3f ms; %d of %d runs listed\n", f.send_p50_ms, f.send_p99_ms, f.send_max_ms,
+                        f.send_late, f.offer_max_ms, f.listed, f.offered);
+            summary.Add("a pass while sending, 99th percentile", "< 17 ms", Format("%.3f ms", f.send_p99_ms) +
+                        Format(" (quiet %.3f ms)", f.quiet_p99_ms), f.send_p99_ms < 17 && f.listed == f.offered);
+        }
+#else
+        std::printf("\n1e''. Sending: this build has no online scores or no score server\n");
+#endif
     }
 
     if (wanted("clock")) {
