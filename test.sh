@@ -25,6 +25,7 @@ npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 node tests/web/page_test.mjs build-web
 node tests/web/faults_test.mjs build-web
 node tests/web/screens_test.mjs build-web build/vandrel
+node tests/web/watch_test.mjs build-web build/vandrel build/vandrel-scores
 
 echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel

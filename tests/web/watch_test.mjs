@@ -44,7 +44,8 @@ const { server, port } = await startScores(path.join(scratch, 'scores.sqlite'));
 const site = `http://127.0.0.1:${port}`;
 const context = await openBrowser({ context: { viewport: { width: 1200, height: 700 } } });
 try {
-  // Two runs of stage 0 with fire held, the second longer and so better: both go to the table.
+  // Two runs of stage 0 with fire held, the second longer and so better, sent by two players: both
+  // stand in the table (it keeps each player's best).
   const keys = path.join(scratch, 'run.keys');
   fs.writeFileSync(keys, '0\n88 Z\n89\n90 Z\n700 T\n701\n720 Z\n721\n722 Z\n2100 T\n2101\n');
   execFileSync(game, ['--headless', '--seed', '11', '--data-dir', path.join(scratch, 'data'), '--input', keys,
@@ -52,11 +53,12 @@ try {
   const runs = fs.readdirSync(path.join(scratch, 'data', 'replays')).filter((n) => n.endsWith('.vreplay')).sort();
   check(runs.length === 2, `the native game recorded two runs (${runs.join(', ')})`);
   const sent = {};
-  for (const name of runs) {
+  for (const [i, name] of runs.entries()) {
     const file = path.join(scratch, 'data', 'replays', name);
-    const submit = spawnSync(game, ['--submit', file, '--server', site, '--name', 'ada', '--data-dir',
-                                    path.join(scratch, 'data')], { encoding: 'utf8' });
-    const listed = /^listed #(\d+): stage 0, score (\d+), run ([0-9a-f]{64})$/m.exec(submit.stdout);
+    const player = ['ada', 'bob'][i];
+    const submit = spawnSync(game, ['--submit', file, '--server', site, '--name', player, '--data-dir',
+                                    path.join(scratch, player)], { encoding: 'utf8' });
+    const listed = /^listed #(\d+): stage 0, score (\d+), run ([0-9a-f]+)$/m.exec(submit.stdout);
     check(submit.status === 0 && listed !== null, `${name} is listed (${submit.stdout.trim()} ${submit.stderr.trim()})`);
     if (listed) sent[listed[3]] = { score: Number(listed[2]), bytes: fs.readFileSync(file) };
   }
@@ -71,7 +73,7 @@ try {
   })).filter((row) => row.watch !== null));
   check(rows.length === 2, `the table lists both runs with WATCH (${rows.length} rows)`);
   const best = rows.find((row) => row.cells[0] === '1');
-  const id = best ? /\/runs\/([0-9a-f]{64})\.vreplay$/.exec(best.watch)?.[1] : undefined;
+  const id = best ? /\/runs\/([0-9a-f]+)\.vreplay$/.exec(best.watch)?.[1] : undefined;
   check(id !== undefined && sent[id] !== undefined && Number(best.cells[2]) === sent[id].score,
         `rank 1 is the better run, with the score the game was told (${JSON.stringify(best)})`);
   const tableScore = best ? Number(best.cells[2]) : -1;
