@@ -9,7 +9,7 @@
 #include "world/sound.h"
 
 namespace {
-// Zero for every field; the random stream keeps its state (it is seeded at every start).
+// Zero for every field; the random stream is put back apart (ResetRandom).
 struct Zero {
     void Line(const char*) {}
     void Stream() {}
@@ -31,4 +31,5 @@ void ResetGameGlobals() {
     sounds_loaded = false;
     SetHighScoreSaving(true);
     ClearSeedOverride();
+    ResetRandom();
 }

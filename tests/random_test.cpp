@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "shell/state.h"
 #include "world/random.h"
 
 namespace {
@@ -29,6 +30,19 @@ TEST(Random, SeedingTwiceRepeatsTheStreamAndIsNotCounted) {
     EXPECT_EQ(Rand32(), a);
     EXPECT_EQ(Rand32(), b);
     EXPECT_EQ(RandDrawCount() - before, 4u);
+}
+
+// A session after another in one process draws and counts as a fresh process would: the snapshot
+// a run starts from holds the count, and the server re-plays the run's session from its seed.
+TEST(Random, TheGamesResetPutsTheStreamBackAsAtLoad) {
+    const uint32_t first_unseeded = Nth(5489u, 1);
+    InitRandom(42);
+    for (int i = 0; i < 1000; ++i) Rand32();
+    ResetGameGlobals();
+    EXPECT_EQ(RandDrawCount(), 0u);
+    EXPECT_EQ(LastSeed(), 0u);
+    EXPECT_EQ(Rand32(), first_unseeded);
+    EXPECT_EQ(RandDrawCount(), 1u);
 }
 
 TEST(Random, SeedOverrideReplacesTheClock) {

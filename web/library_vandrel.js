@@ -771,7 +771,7 @@ mergeInto(LibraryManager.library, {
     window.vandrelReplayShown = {name: name, refused: !!refused, checked: !!checked, score: score};
   },
 
-  web_mount_storage__deps: ['$VW', '$Asyncify', '$FS', '$IDBFS'],
+  web_mount_storage__deps: ['$VW', '$VO', '$Asyncify', '$FS', '$IDBFS'],
   web_mount_storage: function(dirPointer) {
     var dir = UTF8ToString(dirPointer);
     VW.dataDir = dir;
@@ -810,7 +810,9 @@ mergeInto(LibraryManager.library, {
       var keep = FS.rename;
       FS.rename = function(from, to) {
         keep(from, to);
-        if (to.indexOf(dir + '/replays/') === 0) setTimeout(VW.listRuns, 0);
+        if (to.indexOf(dir + '/replays/') !== 0) return;
+        setTimeout(VW.listRuns, 0);
+        setTimeout(function() { VO.offer(to); }, 0);
       };
       // Some private modes and storage policies take indexedDB away entirely: the game plays on
       // with its files in memory.
@@ -821,6 +823,7 @@ mergeInto(LibraryManager.library, {
       }
       if (!database) {
         notKept('no indexedDB');
+        VO.start();
         wakeUp();
         return;
       }
@@ -828,6 +831,7 @@ mergeInto(LibraryManager.library, {
         FS.mount(IDBFS, {}, dir);
       } catch (error) {
         notKept(String(error));
+        VO.start();
         wakeUp();
         return;
       }
@@ -836,6 +840,7 @@ mergeInto(LibraryManager.library, {
           // Without the stored files nothing must be flushed over them; play on from memory.
           try { FS.unmount(dir); FS.mkdirTree(dir); } catch (e) {}
           notKept('cannot read its storage: ' + error);
+          VO.start();
           wakeUp();
           return;
         }
@@ -852,6 +857,7 @@ mergeInto(LibraryManager.library, {
           close(stream);
           if (written && stream.path && stream.path.indexOf(dir) === 0) flush();
         };
+        VO.start();
         wakeUp();
       });
     });

@@ -103,3 +103,9 @@ void RestoreRandomState(const RandomState& state) {
     draw_count = state.draws;
     last_seed = state.last_seed;
 }
+
+void ResetRandom() {
+    mt_index = UNSEEDED;
+    draw_count = 0;
+    last_seed = 0;
+}

@@ -36,3 +36,7 @@ struct RandomState {
 };
 RandomState SaveRandomState();
 void RestoreRandomState(const RandomState& state);
+// The stream as at program load: unseeded, nothing drawn. A later session in the same process
+// (the page runs one after another) must count its draws from its own start, as a replay of it
+// from the seed will.
+void ResetRandom();

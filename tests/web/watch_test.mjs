@@ -1,7 +1,8 @@
 // A run listed by the score server, watched from its table: the native game sends a run to a
 // vandrel-scores on loopback that serves the page beside its tables; the table's WATCH opens the run
 // in the page's viewer, which plays it to its end on the score the table lists, and the row's
-// replay link gives back the file that was sent.
+// replay link gives back the file that was sent; and a run played in that page, with ONLINE SCORES
+// turned on in its settings, is sent to the same server and listed.
 // Usage: node tests/web/watch_test.mjs OUT GAME SERVER (OUT made by tools/build_web.sh, GAME the
 // native build/vandrel, SERVER build/server/vandrel-scores)
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -10,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import {
-  check, count, finish, menuShown, newPage, openBrowser, outFolder, pixels, press, waitFor,
+  check, count, finish, menuShown, newPage, openBrowser, outFolder, pixels, press, sleep, waitFor,
 } from './page_lib.mjs';
 
 const usage = 'node tests/web/watch_test.mjs OUT GAME SERVER';
@@ -100,6 +101,34 @@ try {
   check(shown && !shown.refused && shown.checked && shown.score === tableScore,
         `the viewer ended on the table's score ${tableScore} (page: ${JSON.stringify(shown)})`);
   await waitFor('Escape goes back to the game', () => menuShown(page), 10000);
+
+  // A run played in the page served by the server goes to it once ONLINE SCORES is on: the
+  // settings' ONLINE SCORES line is three up from the first (the list wraps).
+  await press(page, 'F1');
+  await press(page, 'ArrowUp', 3);
+  await press(page, 'ArrowRight');
+  await press(page, 'F1');
+  await waitFor('the settings are stored', () => page.evaluate(() => !window.vandrelFlushPending()), 10000);
+  await press(page, 'z');
+  await page.keyboard.down('z');
+  await sleep(4000);
+  await page.keyboard.up('z');
+  await press(page, 't');
+  await waitFor('the page\'s run is listed', () => page.evaluate(() => (window.vandrelOutbox || [])
+    .some((entry) => /^LISTED #\d+$/.test(entry.state))), 60000);
+  const outbox = await page.evaluate(() => window.vandrelOutbox);
+  check(outbox.length === 1 && outbox[0].server === site, `one run queued for this site (${JSON.stringify(outbox)})`);
+  const table = await page.evaluate(async () => (await fetch('/api/tables/0')).json());
+  const mine = table.entries.find((row) => /^web-[0-9a-f]{8}$/.test(row.player));
+  check(mine !== undefined && String(mine.score) === outbox[0].score && `LISTED #${mine.rank}` === outbox[0].state,
+        `the table lists the page's run at the rank the page shows (${JSON.stringify(mine)})`);
+  if (mine) {
+    const sentFile = path.join(scratch, 'from-page.vreplay');
+    fs.writeFileSync(sentFile, await page.evaluate(async (run) => (await fetch(`/runs/${run}.vreplay`)).text(), mine.run));
+    const verify = spawnSync(game, ['--headless', '--replay', sentFile], { encoding: 'utf8' });
+    check(verify.status === 0 && new RegExp(`^replay ok: stage 0, score ${mine.score}, `).test(verify.stdout),
+          `the page's run verifies natively (${verify.stdout.trim()})`);
+  }
 } finally {
   await context.close();
   server.kill('SIGTERM');
