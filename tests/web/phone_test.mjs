@@ -187,8 +187,9 @@ try {
   await page.setViewportSize(ON_ITS_SIDE);
   await sleep(500);
   const side = await checkFits(page, ON_ITS_SIDE, 'on its side, the stage list');
-  check(Math.abs(side.height - ON_ITS_SIDE.height) < 1 && Math.abs(side.width - side.height * 4 / 3) < 1,
-        'on its side the whole picture fills the height');
+  // Sharp scaling (the default) keeps a whole multiple where it fills three quarters of the fit.
+  check(side.height >= ON_ITS_SIDE.height * 3 / 4 && Math.abs(side.width - side.height * 4 / 3) < 1,
+        `on its side the whole picture, as large as the scaling allows (${side.width} x ${side.height})`);
   await tap(page, touch, stageLine(1));
   await waitFor('on its side a tap on the second line starts a stage', () => shipShown(page), 10000);
   await sleep(300);
