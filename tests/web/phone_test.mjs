@@ -1,7 +1,8 @@
 // The page on a phone: Chromium with a phone's touch screen, upright (390 x 844) and on its side
 // (844 x 390). The picture stays inside the screen; a finger steers the ship by its motion and
 // fires while down, and the run's replay, downloaded from the page, verifies natively; the stage
-// list, the pause menu and the settings answer taps and the corner button; and once visited, the
+// list, the pause menu, the settings, the replay browser and its viewer answer taps and the
+// corner button; and once visited, the
 // page plays with the network cut, and a new build replaces the kept one.
 // Usage: node tests/web/phone_test.mjs OUT GAME (OUT made by tools/build_web.sh, GAME the native
 // build/vandrel)
@@ -26,7 +27,10 @@ const SHOT_FILL = 0x0000ff, PLATE = 0x101010, SETTINGS_BACKGROUND = 0x101018;
 // The pause menu's entries (view/pause_menu.cpp) and the stage list's hint line
 // (run/frontend_overlays.cpp): where a tap chooses them, in the picture.
 const PAUSE_ENTRY_X = 240, PAUSE_ENTRY_Y = 244, PAUSE_LINE = 24, BACK_TO_MENU = 3;
-const HINT_Y = 536, HINT_SETTINGS_X = 420 + 10 * 8;
+const HINT_Y = 536, HINT_SETTINGS_X = 420 + 10 * 8, HINT_REPLAYS_X = 420 + 24 * 8;
+// The viewer's bar (run/replay_screen.cpp): its fill's row, the width of a full fill, its left end.
+const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378, BAR_LEFT = 411, BAR_TAP_Y = 413;
+const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
 const stageLine = (i) => [500, 28 + 30 * i];
 
 // The page's folder behind symbolic links, with its own service worker, which a test rewrites as
@@ -182,6 +186,24 @@ try {
                 async () => count(await pixels(page, 0, 0, 800, 40), SETTINGS_BACKGROUND) > 20000, 5000);
   await page.tap('#back');
   await waitFor('the corner button closes them', () => menuShown(page), 5000);
+
+  // The replay browser from the hint line: a tap on the row under the cursor watches it; in the
+  // viewer a tap on the bar jumps there, another tap pauses; the corner button goes back twice.
+  await tap(page, touch, [HINT_REPLAYS_X, HINT_Y]);
+  await waitFor('a tap on R REPLAYS opens the replay browser', async () => !(await menuShown(page)) &&
+                count(await pixels(page, 20, 74, 400, 16), 0xffff00) > 20, 5000);
+  await tap(page, touch, [100, 82]);
+  await waitFor('a tap on the chosen row watches it', async () => (await barFill(page)) > 0, 10000);
+  await tap(page, touch, [BAR_LEFT + (BAR_FULL * 9) / 10, BAR_TAP_Y]);
+  await waitFor('a tap on the bar jumps there', async () => (await barFill(page)) >= (BAR_FULL * 85) / 100, 5000);
+  await tap(page, touch, [200, 300]);
+  const stopped = await barFill(page);
+  await sleep(500);
+  check(await barFill(page) === stopped && stopped < BAR_FULL, `a tap in the viewer pauses it (${stopped} of ${BAR_FULL})`);
+  await page.tap('#back');
+  await sleep(300);
+  await page.tap('#back');
+  await waitFor('the corner button goes back to the browser, then to the stage list', () => menuShown(page), 5000);
 
   // On its side: the whole picture, in the menu and in a stage.
   await page.setViewportSize(ON_ITS_SIDE);
