@@ -1,6 +1,6 @@
 // Taps on a touch screen through the front end: a line of the stage list starts its stage, the
 // corner button pauses and goes on, an entry of the pause menu acts. The game gets only its own
-// keys: the recorded run replays pass for pass.
+// keys: the recorded run replays pass for pass. And the settings screen's lines by tap.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,6 +13,7 @@
 #include "run/frontend.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
+#include "run/settings_screen.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "shell/state.h"
@@ -189,4 +190,30 @@ TEST(TouchTaps, LinesWrapAroundAndTapsOffTheLinesDoNothing) {
     // QUIT's line ends the game as Z on it does.
     const Played quit = PlayTaps({{5, StageLine(10)}}, 120, dir.File("settings.ini"));
     EXPECT_LT(quit.states.size(), 120u);
+}
+
+TEST(TouchTaps, ASettingsLineIsChosenByOneTapAndChangedByTheNext) {
+    SettingsScreen screen;
+    screen.Open(Settings{}, 60);
+    // Where the screen draws them: MUSIC VOLUME under SOUND, EFFECTS VOLUME, FULLSCREEN under PICTURE.
+    constexpr int kEffectsY = 84, kFullscreenY = 120, kValueLowerX = 305;
+    EXPECT_EQ(screen.Tap(100, 10), ScreenResult::NONE);  // the title
+    EXPECT_EQ(screen.cursor(), 0);
+    EXPECT_EQ(screen.Tap(100, kEffectsY), ScreenResult::NONE);
+    EXPECT_EQ(screen.cursor(), 1);
+    EXPECT_EQ(screen.settings().effects_volume, 100);
+    EXPECT_EQ(screen.Tap(kValueLowerX, kEffectsY), ScreenResult::CHANGED);  // its "<"
+    EXPECT_EQ(screen.settings().effects_volume, 90);
+    EXPECT_EQ(screen.Tap(100, kFullscreenY), ScreenResult::NONE);
+    EXPECT_EQ(screen.cursor(), 2);
+    EXPECT_FALSE(screen.settings().fullscreen);
+    EXPECT_EQ(screen.Tap(100, kFullscreenY), ScreenResult::CHANGED);
+    EXPECT_TRUE(screen.settings().fullscreen);
+    // A key line's second tap waits for the new key; taps meanwhile do nothing.
+    constexpr int kKeyboardUpY = 188;  // under the KEYBOARD heading
+    EXPECT_EQ(screen.Tap(100, kKeyboardUpY), ScreenResult::NONE);
+    EXPECT_EQ(screen.Tap(100, kKeyboardUpY), ScreenResult::NONE);
+    EXPECT_TRUE(screen.CapturingKey());
+    EXPECT_EQ(screen.Tap(100, kFullscreenY), ScreenResult::NONE);
+    EXPECT_EQ(screen.cursor(), 5);
 }
