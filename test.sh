@@ -18,7 +18,7 @@ cmake --build build -j"$jobs"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== Web build: the wasm headless runner's traces under node, then the page in Chromium"
+echo "== Web build: the wasm headless runner's traces under node, then the page in Chromium, also as a phone"
 tools/build_web.sh build-web
 ctest --test-dir build-wasm --output-on-failure -j"$jobs"
 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
@@ -26,6 +26,7 @@ node tests/web/page_test.mjs build-web
 node tests/web/faults_test.mjs build-web
 node tests/web/screens_test.mjs build-web build/vandrel
 node tests/web/watch_test.mjs build-web build/vandrel build/vandrel-scores
+node tests/web/phone_test.mjs build-web build/vandrel
 
 echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel

@@ -7,6 +7,18 @@
 
 #include "platform/bindings.h"
 
+// What a touch screen shows and does (the page on a phone). WHOLE: the whole picture, a touch is
+// a tap; FIELD: a run stands (paused, ended), a narrow screen may show its field alone, a touch is
+// a tap; STEERING: the run is in play, a finger steers the ship and fires.
+enum class TouchScreen : uint8_t { WHOLE, FIELD, STEERING };
+
+// A tap on a touch screen, in the picture's coordinates (800 x 600), or the page's back button.
+struct Tap {
+    int x = 0;
+    int y = 0;
+    bool back = false;
+};
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -40,4 +52,11 @@ public:
     virtual bool TakeScreenshotSaved() { return false; }
     // True once after the window lost the keyboard focus.
     virtual bool TakeFocusLost() { return false; }
+
+    // A touch screen: while steering, a finger's motion is turned into the game's keys by the
+    // backend; elsewhere a touch is a tap, for the screens to choose by. Devices without one keep
+    // the defaults.
+    virtual void SetTouchScreen(TouchScreen) {}
+    // Taps since the last call, oldest first, one per call; false when there is none left.
+    virtual bool TakeTap(Tap&) { return false; }
 };

@@ -29,6 +29,20 @@ bool WebDevice::TakeButtonPress(int& button) {
     return true;
 }
 
+void WebDevice::SetTouchScreen(TouchScreen screen) {
+    if (screen != touch_screen_) web_touch_screen(static_cast<int>(screen));
+    touch_screen_ = screen;
+}
+
+bool WebDevice::TakeTap(Tap& tap) {
+    int32_t taken[3] = {};
+    if (web_take_tap(taken) == 0) return false;
+    tap.x = taken[0];
+    tap.y = taken[1];
+    tap.back = taken[2] != 0;
+    return true;
+}
+
 void WebDevice::Read(uint8_t keys[KEY_STATE_SIZE]) {
     uint8_t physical[KEY_STATE_SIZE];
     web_read_keys(physical);
@@ -46,5 +60,10 @@ void WebDevice::Read(uint8_t keys[KEY_STATE_SIZE]) {
             button_presses_.push_back(button);
         }
         if (i < count) AddWebPadKeys({buttons, pads[i * 3 + 1], pads[i * 3 + 2]}, bindings_, keys);
+    }
+    // The finger's keys are the game's own, whatever the player bound: no binding is in between.
+    const int touch = web_read_touch();
+    for (int i = 0; i < TOUCH_KEY_COUNT; ++i) {
+        if ((touch >> i) & 1) keys[TOUCH_KEYS[i]] = 1;
     }
 }

@@ -30,9 +30,11 @@ public:
     bool LoadControllerMappings(const std::string&) override { return true; }
     // The page has no screenshot key: F12 is the browser's.
     void SetScreenshotFolder(const std::string&) override {}
+    void SetTouchScreen(TouchScreen screen) override;
+    bool TakeTap(Tap& tap) override;
 
-    // The game's snapshot from the page's keys and pads under the bindings; notes the buttons
-    // that went down since the last read, for TakeButtonPress.
+    // The game's snapshot from the page's keys, pads and a steering finger, the keys and pads
+    // under the bindings; notes the buttons that went down since the last read, for TakeButtonPress.
     void Read(uint8_t keys[KEY_STATE_SIZE]);
 
 private:
@@ -42,6 +44,7 @@ private:
 
     Bindings bindings_ = DefaultBindings();
     bool vsync_ = false;
+    TouchScreen touch_screen_ = TouchScreen::WHOLE;
     uint32_t pad_buttons_[kMaxPads] = {};
     std::deque<int> button_presses_;
 };

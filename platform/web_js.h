@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
+// The game keys a steering finger holds, bit i for TOUCH_KEYS[i] (web/library_vandrel.js uses the
+// same bits).
+constexpr int TOUCH_KEY_COUNT = 6;
+constexpr uint8_t TOUCH_KEYS[TOUCH_KEY_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_Z, KEY_X};
+static_assert(sizeof TOUCH_KEYS == TOUCH_KEY_COUNT, "one key per bit");
+
 extern "C" {
 // Sets up the canvas, the key and gamepad listeners and the audio context; a second call does
 // nothing. prevent has KEY_STATE_SIZE bytes: 1 for scan codes whose browser action is suppressed.
@@ -54,6 +62,13 @@ int web_take_replay(char* path, int size);
 // After a replay was shown, for the page's line under the game: refused (the runner's last line
 // on stderr says why), every check held, and the score where the viewer was left.
 void web_replay_shown(int refused, int checked, int score);
+// A touch screen, shown as a TouchScreen (platform/device.h) says. While steering, a finger steers
+// the ship and fires: web_read_touch gives this pass's game keys from it (TOUCH_KEYS bits);
+// otherwise a touch is a tap, taken one at a time by web_take_tap as x, y in the picture and 1 for
+// the page's back button (0 when none).
+void web_touch_screen(int screen);
+int web_read_touch();
+int web_take_tap(int32_t* tap);
 // Mounts the browser's storage at dir and reads what it holds; saves there are flushed after
 // every file written or renamed. Waits.
 void web_mount_storage(const char* dir);

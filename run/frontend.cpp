@@ -9,10 +9,12 @@
 #include "player/player.h"
 #include "world/game_state.h"
 #include "world/high_scores.h"
+#include "world/stage_table.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
 #include "world/sound.h"
 #include "view/draw.h"
+#include "view/menu.h"
 
 namespace {
 
@@ -105,6 +107,16 @@ int Frontend::ProcessMessage() {
     int button = 0;
     while (device_->TakeButtonPress(button)) {
     }
+    Tap tap;
+    while (device_->TakeTap(tap)) HandleTap(tap);
+    // A finger steers only the game in play, not a replay shown through its frames.
+    if (watching_) {
+        device_->SetTouchScreen(TouchScreen::WHOLE);
+    } else if (frame_state_ == STATE_PLAY) {
+        device_->SetTouchScreen(TouchScreen::STEERING);
+    } else {
+        device_->SetTouchScreen(InRun(frame_state_) ? TouchScreen::FIELD : TouchScreen::WHOLE);
+    }
     // The pause comes as the game's own P in the next pass, so the replay holds it too.
     if (device_->TakeFocusLost() && frame_state_ == STATE_PLAY) pause_wanted_ = true;
     if (device_->TakeScreenshotSaved()) {
@@ -139,16 +151,48 @@ void Frontend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) {
     }
     if (!actions_.Busy() && frame_state_ == STATE_PAUSE) {
         auto pressed = [&](uint8_t key) { return keys[key] != 0 && previous_keys_[key] == 0; };
-        switch (pause_menu_.Step(pressed(KEY_UP), pressed(KEY_DOWN), pressed(KEY_Z))) {
-            case PauseAction::RESUME: actions_.Ask(GameAction::RESUME); break;
-            case PauseAction::BACK_TO_MENU: actions_.Ask(GameAction::BACK_TO_MENU); break;
-            case PauseAction::RESTART: actions_.Ask(GameAction::RESTART_STAGE); break;
-            case PauseAction::SETTINGS: settings_wanted_ = true; break;
-            case PauseAction::NONE: break;
-        }
+        Do(pause_menu_.Step(pressed(KEY_UP), pressed(KEY_DOWN), pressed(KEY_Z)));
     }
     actions_.Apply(keys);
     std::memcpy(previous_keys_, keys, KEY_STATE_SIZE);
+}
+
+void Frontend::Do(PauseAction action) {
+    switch (action) {
+        case PauseAction::RESUME: actions_.Ask(GameAction::RESUME); break;
+        case PauseAction::BACK_TO_MENU: actions_.Ask(GameAction::BACK_TO_MENU); break;
+        case PauseAction::RESTART: actions_.Ask(GameAction::RESTART_STAGE); break;
+        case PauseAction::SETTINGS: settings_wanted_ = true; break;
+        case PauseAction::NONE: break;
+    }
+}
+
+void Frontend::HandleTap(const Tap& tap) {
+    // An action under way finishes first; a tap meanwhile is dropped, as the player sees nothing
+    // happen yet and taps again if it mattered.
+    if (actions_.Busy() || watching_) return;
+    if (tap.back) {
+        // The corner button pauses the game in play and goes on from the pause menu.
+        if (frame_state_ == STATE_PLAY) pause_wanted_ = true;
+        if (frame_state_ == STATE_PAUSE) actions_.Ask(GameAction::RESUME);
+        return;
+    }
+    switch (frame_state_) {
+        case STATE_MENU: {
+            const MenuHint hint = MenuHintAt(tap.x, tap.y, KeyName(settings_.bindings.keys[ACTION_FIRE]), DAILY_OFFERED);
+            if (hint == MenuHint::SETTINGS) settings_wanted_ = true;
+            if (hint == MenuHint::REPLAYS) replays_wanted_ = true;
+            if (hint == MenuHint::DAILY) daily_wanted_ = true;
+            const int line = MenuLineAt(tap.x, tap.y);
+            if (line >= 0) actions_.AskMenuLine((line - menu_cursor + MENU_ENTRIES) % MENU_ENTRIES);
+            break;
+        }
+        case STATE_PAUSE: Do(pause_menu_.ChooseAt(tap.x, tap.y)); break;
+        // Under GAME OVER and GAME CLEAR: back to the list, as Z there.
+        case STATE_CLEAR:
+        case STATE_OVER: actions_.Ask(GameAction::BACK_TO_MENU); break;
+        default: break;
+    }
 }
 
 void Frontend::Present() {
@@ -243,12 +287,16 @@ void Frontend::HandleScreenButton(int button) {
 int Frontend::AskToQuit() {
     uint8_t ignored[KEY_STATE_SIZE];
     bool answered = false;
+    device_->SetTouchScreen(TouchScreen::FIELD);
     while (!answered) {
         const int start = inner_->Clock();
         // Closing the window never asks: the game ends as from anywhere.
         if (inner_->ProcessMessage() != 0) return -1;
         inner_->ReadKeyState(ignored);
         uint8_t code = 0;
+        // A touch screen answers with the corner button: no, the run goes on.
+        Tap tap;
+        while (!answered && device_->TakeTap(tap)) answered = tap.back;
         while (!answered && device_->TakeKeyPress(code)) {
             if (code == KEY_Z || code == KEY_ENTER) {
                 quit_from_screen_ = true;
@@ -277,6 +325,7 @@ int Frontend::RunSettingsScreen() {
     settings_.fullscreen = device_->Fullscreen();
     screen_.Open(settings_, device_->RefreshRate());
     screen_open_ = true;
+    device_->SetTouchScreen(TouchScreen::WHOLE);
     uint8_t ignored[KEY_STATE_SIZE];
     while (screen_open_) {
         const int start = inner_->Clock();
@@ -287,6 +336,14 @@ int Frontend::RunSettingsScreen() {
         while (screen_open_ && device_->TakeKeyPress(code)) HandleScreenKey(code);
         int button = 0;
         while (screen_open_ && device_->TakeButtonPress(button)) HandleScreenButton(button);
+        Tap tap;
+        while (screen_open_ && device_->TakeTap(tap)) {
+            if (tap.back && (screen_.CapturingKey() || screen_.CapturingButton())) {
+                screen_.CancelCapture();
+            } else {
+                AfterChange(tap.back ? screen_.Handle(ScreenInput::CLOSE) : screen_.Tap(tap.x, tap.y));
+            }
+        }
         inner_->ClearScreen();
         screen_.Draw(*inner_);
         inner_->Present();

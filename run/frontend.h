@@ -68,6 +68,10 @@ private:
     void HandleScreenKey(uint8_t code);
     void HandleScreenButton(int button);
     void AfterChange(ScreenResult result);
+    // A tap on the screen shown between passes, or the corner button.
+    void HandleTap(const Tap& tap);
+    // What the pause menu chose, by key or by tap.
+    void Do(PauseAction action);
     bool ScreenKeyIs(uint8_t code, KeyAction action, uint8_t fixed) const;
     // "QUIT?" over the standing game until Z or X; -1 when the window closed meanwhile.
     int AskToQuit();

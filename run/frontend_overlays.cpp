@@ -2,6 +2,7 @@
 #include "run/frontend_overlays.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "core/geometry.h"
@@ -33,6 +34,12 @@ constexpr uint32_t RING_COLOR = COLOR_YELLOW;
 // The stage list's panel has free space below HIGH SCORE (y 480).
 constexpr int HINT_X = 420;
 constexpr int HINT_Y = 530;
+constexpr const char* HINT_GAP = "  ";
+// The glyph cell of the page's and the window's font, for finding a tapped word; a tap band
+// reaches a little above the text and below it.
+constexpr int HINT_CELL = 8;
+constexpr int HINT_TAP_SLACK = 6;
+constexpr int HINT_TAP_HEIGHT = 22;
 }  // namespace
 
 void DrawQuitQuestion(Platform& platform) {
@@ -60,10 +67,38 @@ void DrawHitboxMarker(Platform& platform, double x, double y) {
     platform.DrawBox(left, top, right, bottom, MARKER_COLOR, true);
 }
 
-void DrawMenuHints(Platform& platform, const char* fire_key, bool daily) {
+namespace {
+
+std::string MenuHintLine(const char* fire_key, bool daily) {
     std::string line = fire_key != nullptr ? fire_key : "Z";
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    line += " START  F1 SETTINGS  R REPLAYS";
-    if (daily) line += "  D DAILY";
-    platform.DrawText(HINT_X, HINT_Y, HINT_COLOR, line.c_str());
+    line += std::string(" START") + HINT_GAP + "F1 SETTINGS" + HINT_GAP + "R REPLAYS";
+    if (daily) line += std::string(HINT_GAP) + "D DAILY";
+    return line;
+}
+
+}  // namespace
+
+void DrawMenuHints(Platform& platform, const char* fire_key, bool daily) {
+    platform.DrawText(HINT_X, HINT_Y, HINT_COLOR, MenuHintLine(fire_key, daily).c_str());
+}
+
+MenuHint MenuHintAt(int x, int y, const char* fire_key, bool daily) {
+    constexpr MenuHint kWords[] = {MenuHint::START, MenuHint::SETTINGS, MenuHint::REPLAYS, MenuHint::DAILY};
+    static_assert(sizeof kWords / sizeof kWords[0] == MENU_HINT_COUNT - 1, "one word per hint");
+    if (y < HINT_Y - HINT_TAP_SLACK || y >= HINT_Y + HINT_TAP_HEIGHT) return MenuHint::NONE;
+    const std::string line = MenuHintLine(fire_key, daily);
+    const size_t gap = std::strlen(HINT_GAP);
+    size_t start = 0;
+    for (const MenuHint word : kWords) {
+        if (start >= line.size()) break;
+        size_t end = line.find(HINT_GAP, start);
+        if (end == std::string::npos) end = line.size();
+        // The word's cells and half the gap on either side.
+        const int left = HINT_X + static_cast<int>(start) * HINT_CELL - HINT_CELL;
+        const int right = HINT_X + static_cast<int>(end) * HINT_CELL + HINT_CELL;
+        if (x >= left && x < right) return word;
+        start = end + gap;
+    }
+    return MenuHint::NONE;
 }

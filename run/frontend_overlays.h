@@ -18,3 +18,9 @@ void DrawHitboxMarker(Platform& platform, double x, double y);
 // In the stage list's panel, below HIGH SCORE: "Z START  F1 SETTINGS  R REPLAYS", naming the key
 // fire is bound to (nullptr: Z).
 void DrawMenuHints(Platform& platform, const char* fire_key, bool daily);
+
+// The hint line's words, which a tap chooses by on a touch screen.
+enum class MenuHint { NONE, START, SETTINGS, REPLAYS, DAILY };
+constexpr int MENU_HINT_COUNT = 5;
+// The word of DrawMenuHints' line drawn at the picture's point (x, y), with the same arguments.
+MenuHint MenuHintAt(int x, int y, const char* fire_key, bool daily);

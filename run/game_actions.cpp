@@ -28,6 +28,15 @@ void GameActions::Ask(GameAction action) {
     for (int i = 0; i < row.passes; ++i) passes_.push_back({row.keys[i], i > 0});
 }
 
+void GameActions::AskMenuLine(int downs) {
+    passes_.clear();
+    for (int i = 0; i < downs; ++i) {
+        passes_.push_back({KEY_DOWN, true});
+        passes_.push_back({0, true});
+    }
+    passes_.push_back({KEY_Z, true});
+}
+
 bool GameActions::Apply(uint8_t keys[KEY_STATE_SIZE]) {
     if (passes_.empty()) return false;
     const Pass pass = passes_.front();

@@ -15,6 +15,9 @@ class GameActions {
 public:
     // Starts the action in the pass whose keys are read next.
     void Ask(GameAction action);
+    // Chooses a line of the stage list: the cursor goes down `downs` lines, one press every other
+    // pass (the list takes fresh presses only), then Z chooses. downs is below MENU_LINES.
+    void AskMenuLine(int downs);
     bool Busy() const { return !passes_.empty(); }
     // Puts this pass's part of the action under way into the keys the game reads: its first pass
     // adds its key to what the player holds, each later pass is the action's key alone (Escape

@@ -26,6 +26,8 @@ constexpr int HEADER_TOP = 50;
 constexpr int LIST_TOP = 74;
 constexpr int LINE = 20;
 constexpr int ROWS = 24;
+// A row's tap band begins this much above its text, so the bands meet.
+constexpr int TAP_SLACK = 2;
 constexpr int PASSES_PER_SECOND = 60;
 // Characters of a run's state on the score server shown in its row.
 constexpr size_t ONLINE_SHOWN = 28;
@@ -89,6 +91,9 @@ std::string DeleteQuestion(const ReplayEntry& e) {
     return "DELETE " + run + "?  Z YES, ANY OTHER KEY NO";
 }
 
+// The first row shown: the list scrolls to keep the cursor's row on screen.
+size_t FirstRow(size_t cursor) { return cursor >= ROWS ? cursor - ROWS + 1 : 0; }
+
 void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t cursor, bool by_score,
           const std::string& question) {
     window.ClearScreen();
@@ -96,7 +101,7 @@ void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t curs
     char header[160];
     std::snprintf(header, sizeof header, ROW_FORMAT, "STAGE", "SCORE", "RESULT", "DATE", "LENGTH", "");
     window.DrawText(20, HEADER_TOP, HEADING_COLOR, header);
-    size_t first = cursor >= ROWS ? cursor - ROWS + 1 : 0;
+    const size_t first = FirstRow(cursor);
     for (size_t i = first; i < entries.size() && i < first + ROWS; ++i) {
         uint32_t color = i == cursor ? COLOR_YELLOW : entries[i].damaged ? DIMMED_COLOR : COLOR_WHITE;
         window.DrawText(20, LIST_TOP + LINE * static_cast<int>(i - first), color, Row(entries[i]).c_str());
@@ -166,6 +171,21 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
         if (window.ProcessMessage() != 0) break;
         keys.Poll();
         auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
+        // Taps: the corner button goes back, the header changes the order, a first tap on a row
+        // puts the cursor there and a second watches it.
+        bool back = false;
+        bool order = false;
+        bool watch = false;
+        for (const Tap& tap : keys.taps()) {
+            back = back || tap.back;
+            if (tap.back || !question.empty()) continue;
+            if (tap.y >= HEADER_TOP - TAP_SLACK && tap.y < LIST_TOP - TAP_SLACK) order = true;
+            if (tap.y < LIST_TOP - TAP_SLACK) continue;
+            const size_t row = FirstRow(cursor) + static_cast<size_t>((tap.y - (LIST_TOP - TAP_SLACK)) / LINE);
+            if (row >= entries.size() || row >= FirstRow(cursor) + ROWS) continue;
+            watch = row == cursor;
+            cursor = row;
+        }
         if (!question.empty()) {
             if (pressed(KEY_Z)) {
                 std::error_code ignored;
@@ -174,22 +194,22 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
                 Sort(entries, by_score);
                 cursor = std::min(cursor, entries.empty() ? 0 : entries.size() - 1);
                 question.clear();
-            } else if (keys.AnyPressed()) {
+            } else if (keys.AnyPressed() || !keys.taps().empty()) {
                 question.clear();
             }
-        } else if (pressed(KEY_ESCAPE)) {
+        } else if (pressed(KEY_ESCAPE) || back) {
             break;
         } else if (pressed(KEY_UP) && cursor > 0) {
             --cursor;
         } else if (pressed(KEY_DOWN) && cursor + 1 < entries.size()) {
             ++cursor;
-        } else if (pressed(KEY_TAB)) {
+        } else if (pressed(KEY_TAB) || order) {
             by_score = !by_score;
             Sort(entries, by_score);
             cursor = 0;
         } else if (pressed(KEY_DELETE) && !entries.empty()) {
             question = DeleteQuestion(entries[cursor]);
-        } else if (pressed(KEY_Z) && !entries.empty() && !entries[cursor].damaged) {
+        } else if ((pressed(KEY_Z) || watch) && !entries.empty() && !entries[cursor].damaged) {
             std::string error;
             const Watched watched = WatchFile(window, entries[cursor].path, -1, result, error);
             keys.Poll();  // what was pressed in the viewer stays there

@@ -42,6 +42,8 @@ constexpr int TEXT_X = 410;
 constexpr int BAR_LEFT = 410;
 constexpr int BAR_RIGHT = 790;
 constexpr int BAR_TOP = BOX_TOP + 30;
+// A tap this far above or below the bar's top still lands on it.
+constexpr int BAR_TAP_SLACK = 12;
 constexpr int LINE = 20;
 
 // What each key does, a line each as the panel is narrow (the glyphs have no arrows).
@@ -127,12 +129,23 @@ bool WatchReplay(ReplayViewer& viewer, Platform& window, int64_t start) {
         keys.Poll();
         auto pressed = [&](uint8_t code) { return keys.Pressed(code); };
         bool step = false;
+        // Taps: the corner button goes back, a tap on the bar jumps there, any other one pauses
+        // or goes on.
+        const int64_t length = viewer.end_pass() - viewer.first_pass();
+        for (const Tap& tap : keys.taps()) {
+            if (tap.back) return false;
+            if (tap.x >= BAR_LEFT && tap.x <= BAR_RIGHT && tap.y >= BAR_TOP - BAR_TAP_SLACK &&
+                tap.y <= BAR_TOP + BAR_TAP_SLACK) {
+                SeekAndShow(viewer, viewer.first_pass() + 1 + length * (tap.x - BAR_LEFT) / (BAR_RIGHT - BAR_LEFT));
+            } else {
+                paused = !paused;
+            }
+        }
         if (pressed(KEY_ESCAPE)) return false;
         if (pressed(KEY_RETURN)) return true;
         if (pressed(KEY_SPACE)) paused = !paused;
         if (pressed(KEY_UP) && speed < SPEED_COUNT - 1) ++speed;
         if (pressed(KEY_DOWN) && speed > 0) --speed;
-        const int64_t length = viewer.end_pass() - viewer.first_pass();
         if (pressed(KEY_LEFT)) SeekAndShow(viewer, viewer.next_pass() - JUMP_PASSES);
         if (pressed(KEY_RIGHT)) SeekAndShow(viewer, viewer.next_pass() + JUMP_PASSES);
         if (pressed(KEY_HOME)) SeekAndShow(viewer, viewer.first_pass() + 1);

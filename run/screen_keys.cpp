@@ -6,13 +6,22 @@
 
 #include "platform/device.h"
 
-ScreenKeys::ScreenKeys(Platform& window) : window_(window) { Poll(); }
+ScreenKeys::ScreenKeys(Platform& window) : window_(window) {
+    if (Device* device = window_.GetDevice()) device->SetTouchScreen(TouchScreen::WHOLE);
+    Poll();
+}
 
 void ScreenKeys::Poll() {
     std::fill(pressed_, pressed_ + KEY_STATE_SIZE, false);
+    taps_.clear();
     if (Device* device = window_.GetDevice()) {
         uint8_t code = 0;
         while (device->TakeKeyPress(code)) pressed_[code] = true;
+        // A burst of taps in one frame is cut short: a screen acts on a few at most.
+        Tap tap;
+        while (device->TakeTap(tap)) {
+            if (taps_.size() < kMaxTaps) taps_.push_back(tap);
+        }
         return;
     }
     uint8_t now[KEY_STATE_SIZE];

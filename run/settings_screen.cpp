@@ -58,6 +58,19 @@ constexpr int VALUE_X = 300;
 constexpr int HELP_Y = 576;
 constexpr int NOTE_Y = 552;
 
+// On the cursor's line a tap this far right of the value's start is on its "<": it lowers.
+constexpr int VALUE_LOWER_WIDTH = 24;
+
+// The height line index is drawn at: a heading takes a line of its own above its first line.
+int LineY(int index) {
+    int y = LIST_Y;
+    for (int i = 0; i <= index; ++i) {
+        if (kLines[i].heading != nullptr) y += (i > 0 ? HEADING_GAP - LINE_GAP : 0) + LINE_GAP;
+        if (i < index) y += LINE_GAP;
+    }
+    return y;
+}
+
 int Step(int value, int direction) {
     return std::clamp(value + direction * VOLUME_STEP, 0, VOLUME_MAX);
 }
@@ -101,6 +114,26 @@ ScreenResult SettingsScreen::Handle(ScreenInput input) {
     }
     note_.clear();
     return ScreenResult::NONE;
+}
+
+int SettingsScreen::LineAt(int y) {
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        if (y >= LineY(i) && y < LineY(i) + LINE_GAP) return i;
+    }
+    return -1;
+}
+
+ScreenResult SettingsScreen::Tap(int x, int y) {
+    const int line = LineAt(y);
+    if (line < 0 || capture_ != Capture::NONE) return ScreenResult::NONE;
+    if (line != cursor_) {
+        cursor_ = line;
+        reset_asked_ = false;
+        note_.clear();
+        return ScreenResult::NONE;
+    }
+    if (x >= VALUE_X && x < VALUE_X + VALUE_LOWER_WIDTH) return Handle(ScreenInput::LEFT);
+    return Handle(ScreenInput::ENTER);
 }
 
 ScreenResult SettingsScreen::Change(int direction) {
@@ -178,15 +211,11 @@ void SettingsScreen::CancelCapture() {
 void SettingsScreen::Draw(Platform& platform) const {
     platform.DrawBox(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BACKGROUND, true);
     platform.DrawText(LABEL_X - 30, TITLE_Y, COLOR_WHITE, "SETTINGS");
-    int y = LIST_Y;
     char value[64];
     for (int i = 0; i < LINE_COUNT; ++i) {
         const Line& line = kLines[i];
-        if (line.heading != nullptr) {
-            if (i > 0) y += HEADING_GAP - LINE_GAP;
-            platform.DrawText(LABEL_X - 30, y, HEADING_COLOR, line.heading);
-            y += LINE_GAP;
-        }
+        const int y = LineY(i);
+        if (line.heading != nullptr) platform.DrawText(LABEL_X - 30, y - LINE_GAP, HEADING_COLOR, line.heading);
         switch (line.kind) {
             case LINE_MUSIC: std::snprintf(value, sizeof value, "< %d%% >", settings_.music_volume); break;
             case LINE_EFFECTS: std::snprintf(value, sizeof value, "< %d%% >", settings_.effects_volume); break;
@@ -233,7 +262,6 @@ void SettingsScreen::Draw(Platform& platform) const {
         const uint32_t color = i == cursor_ ? COLOR_YELLOW : COLOR_WHITE;
         platform.DrawText(LABEL_X, y, color, line.label);
         platform.DrawText(VALUE_X, y, color, value);
-        y += LINE_GAP;
     }
     if (!note_.empty()) platform.DrawText(LABEL_X - 30, NOTE_Y, NOTICE_COLOR, note_.c_str());
     platform.DrawText(LABEL_X - 30, HELP_Y, COLOR_WHITE, "UP/DOWN CHOOSE  LEFT/RIGHT CHANGE  Z SELECT  X OR F1 CLOSE");

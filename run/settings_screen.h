@@ -26,6 +26,9 @@ public:
     const Settings& settings() const { return settings_; }
 
     ScreenResult Handle(ScreenInput input);
+    // A tap at the picture's point (x, y): on another line it moves the cursor there; on the
+    // cursor's line it changes the value as Enter does, or lowers it on the value's "<".
+    ScreenResult Tap(int x, int y);
     // While a binding line waits for its new key or button: the next press goes to Capture*.
     bool CapturingKey() const { return capture_ == Capture::KEY; }
     bool CapturingButton() const { return capture_ == Capture::BUTTON; }
@@ -44,6 +47,8 @@ private:
     enum class Capture { NONE, KEY, BUTTON };
 
     ScreenResult Change(int direction);
+    // The line drawn at the picture's height y, or -1.
+    static int LineAt(int y);
 
     Settings settings_;
     int refresh_hz_ = 0;

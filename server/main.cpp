@@ -158,6 +158,8 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "vandrel-scores: --page %s is not a folder\n", config.page.c_str());
         return 1;
     }
+    // The page's web app manifest, which phones read to install it on their home screen.
+    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
     int port = config.port;
     if (port == 0) {
         port = server.bind_to_any_port(config.host);

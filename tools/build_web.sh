@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for a web page into the folder OUT (index.html, vandrel.HASH.js,
-# vandrel.HASH.wasm, sound/, icons/), ready for any static web server, e.g.
-# `python3 -m http.server -d OUT`. The two program files are named by their content, so a browser
-# never pairs a cached script with another build's module.
+# vandrel.HASH.wasm, sound/, icons/, manifest.webmanifest, sw.js), ready for any static web server,
+# e.g. `python3 -m http.server -d OUT`. The two program files are named by their content, so a
+# browser never pairs a cached script with another build's module; the service worker's cache is
+# named by the whole build's content, so a new build replaces it.
 # Also leaves the wasm headless runner and its trace tests in build-wasm/.
 # Usage: tools/build_web.sh OUT
 set -euo pipefail
@@ -40,7 +41,19 @@ js=$(name_by_content "$here/build-wasm/page/vandrel.js" js)
 wasm=$(name_by_content "$here/build-wasm/page/vandrel.wasm" wasm)
 sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" "$here/web/index.html" >"$out/index.html.new"
 mv "$out/index.html.new" "$out/index.html"
+rm -f "$out"/sound/* "$out"/icons/*
 cp "$here"/sound/*.mp3 "$here"/sound/*.ogg "$out/sound/"
-cp "$here/dist/icons/vandrel-32.png" "$here/dist/icons/vandrel.svg" "$out/icons/"
+for size in 32 48 64 128 256; do cp "$here/dist/icons/vandrel-$size.png" "$out/icons/"; done
+cp "$here/dist/icons/vandrel.svg" "$out/icons/"
+cp "$here/web/manifest.webmanifest" "$out/"
+
+# The service worker keeps these on the first visit (music as it is played); its cache's name is
+# the hash of all the build's files, music included.
+kept=(index.html "$js" "$wasm" manifest.webmanifest)
+for file in "$out"/icons/* "$out"/sound/*.mp3; do kept+=("${file#"$out"/}"); done
+build=$( (cd "$out" && sha256sum "${kept[@]}" sound/*.ogg) | sha256sum | cut -c1-16)
+files=$(printf '"%s", ' "${kept[@]}")
+sed -e "s/@VANDREL_BUILD@/$build/" -e "s|@VANDREL_FILES@|${files%, }|" "$here/web/sw.js" >"$out/sw.js.new"
+mv "$out/sw.js.new" "$out/sw.js"
 size=$(cat "$out/$js" "$out/$wasm" | gzip -9 | wc -c)
 echo "web build in $out: $js + $wasm $((size / 1024)) KB gzipped"

@@ -19,6 +19,8 @@ constexpr int MENU_X = 420;
 constexpr int MENU_TOP = 20;
 constexpr int MENU_LINE = 30;
 constexpr int HIGH_SCORE_Y = 480;
+// Above its text a line's tap band begins this much higher: the glyphs stand in its middle.
+constexpr int MENU_LINE_SLACK = 7;
 
 void ClearField() {
     ClearEnemiesAndFire();
@@ -58,6 +60,14 @@ void UpdateMenu() {
         menu_cursor += 1;
         ClearField();
     }
+}
+
+int MenuLineAt(int x, int y) {
+    // Each line's band starts a little above its text, so the bands meet.
+    const int band = y - (MENU_TOP - MENU_LINE_SLACK);
+    if (x < FIELD_WIDTH || band < 0) return -1;
+    const int line = band / MENU_LINE;
+    return line < MENU_ENTRIES ? line : -1;
 }
 
 void DrawMenu() {

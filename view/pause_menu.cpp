@@ -36,6 +36,16 @@ PauseAction PauseMenu::Step(bool up, bool down, bool choose) {
     return PauseAction::NONE;
 }
 
+PauseAction PauseMenu::ChooseAt(int x, int y) {
+    // An entry's band: from half a gap above its text to half a gap below, across the plate.
+    const int band = y - (MENU_Y - LINE_GAP / 4);
+    if (x < MENU_X - 12 || x > MENU_X + 150 || band < 0) return PauseAction::NONE;
+    const int entry = band / LINE_GAP;
+    if (entry >= PAUSE_ENTRY_COUNT) return PauseAction::NONE;
+    cursor_ = entry;
+    return kEntries[entry].action;
+}
+
 void PauseMenu::Draw(Platform& platform) const {
     platform.DrawBox(MENU_X - 12, MENU_Y - 8, MENU_X + 150, MENU_Y + LINE_GAP * PAUSE_ENTRY_COUNT + 4, PLATE_COLOR,
                      true);

@@ -12,6 +12,9 @@ public:
     // One frame's presses; the cursor wraps like the stage list's. Up wins over Down.
     PauseAction Step(bool up, bool down, bool choose);
     void Draw(Platform& platform) const;
+    // The entry drawn at the picture's point (x, y), put under the cursor and chosen; NONE when the
+    // point is on no entry.
+    PauseAction ChooseAt(int x, int y);
     int cursor() const { return cursor_; }
 
 private:

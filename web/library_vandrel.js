@@ -51,6 +51,37 @@ mergeInto(LibraryManager.library, {
     PAD_POLL_MS: 50,   // how often the restart screen looks at the pads
     padTimer: 0,
 
+    // A touch screen. The game says what it shows (platform/device.h's TouchScreen): the whole
+    // picture, a run's field, or a run in play, where a finger steers.
+    TOUCH_WHOLE: 0, TOUCH_FIELD: 1, TOUCH_STEERING: 2,
+    touchScreen: 0,
+    fingers: null,     // pointerId -> its last place (CSS pixels), while steering
+    steerId: null,     // the finger whose motion moves the ship: the first down
+    owedX: 0,          // the finger's motion not yet made by the ship, in picture pixels
+    owedY: 0,
+    pictureScale: 1,   // picture pixels per CSS pixel, measured when a finger goes down
+    tapStarts: null,   // pointerId -> where a touch began, when not steering
+    taps: [],          // [x, y, back] in the picture, oldest first
+    MAX_TAPS: 16,
+    TAP_SLOP: 12,      // CSS pixels a tap may wander and still be a tap
+    // The bits of web_read_touch, in platform/web_js.h's TOUCH_KEYS order.
+    TOUCH_UP: 1, TOUCH_DOWN: 2, TOUCH_LEFT: 4, TOUCH_RIGHT: 8, TOUCH_FIRE: 16, TOUCH_SLOW: 32,
+    // The ship's step in one pass (player/player.cpp's table): straight and per axis diagonally,
+    // at full speed and with X held.
+    SHIP_STEP: 5, SHIP_DIAGONAL: 3.5, SLOW_STEP: 2, SLOW_DIAGONAL: 1.4,
+    // Motion owed beyond this is forgotten: at the field's edge the ship cannot follow, and a
+    // finger pulled back must move it again at once.
+    MAX_OWED: 48,
+    // A narrow screen during a run shows the field alone (the left 400 of 800 columns), with the
+    // panel's four figures in a strip above it, two to a row.
+    FIELD_COLUMNS: 400,
+    STRIP_ROWS: 36,
+    HUD_LINES: [[420, 20], [420, 80], [420, 140], [420, 200]],  // view/scene.cpp's DrawHud
+    HUD_LINE_WIDTH: 192,
+    HUD_LINE_HEIGHT: 16,
+    fieldOnly: false,
+    stripContext: null,
+
     // One sentence under the game: what the page cannot do, or what happened to a replay.
     say: function(text, id) {
       var note = document.getElementById(id || 'note');
@@ -63,6 +94,7 @@ mergeInto(LibraryManager.library, {
     releaseAll: function() {
       VW.held.fill(0);
       VW.pressed.fill(0);
+      if (VW.fingers) VW.dropFingers();
     },
     // Made just after the first frame is shown: making one can take a second on a fresh browser
     // profile, and browsers keep it suspended until the first key anyway.
@@ -171,6 +203,9 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < 256; ++i) VW.stale[i] = VW.held[i];
       if (scan) VW.stale[scan] = 1;
       VW.keyPresses = [];
+      // The touch that woke the game is no tap in it.
+      VW.taps = [];
+      VW.tapStarts.clear();
       if (VW.padTimer) clearInterval(VW.padTimer);
       VW.padTimer = 0;
       waiters.forEach(function(wake) { wake(); });
@@ -384,6 +419,108 @@ mergeInto(LibraryManager.library, {
       } catch (error) {
       }
     },
+    // The canvas keeps 800 x 600 pixels; the page scales it into the letterbox, given in device
+    // pixels and placed in CSS pixels: with sharp pixels at 1x and over, smoothly below, where
+    // sharp pixels would drop whole rows and columns. A run on a screen taller than wide shows
+    // its field alone, as wide as the screen lets it, under a strip with the panel's figures.
+    place: function(x, y, width, height) {
+      var ratio = window.devicePixelRatio || 1;
+      var style = VW.canvas.style;
+      var strip = document.getElementById('strip');
+      VW.fieldOnly = !!strip && VW.touchScreen !== VW.TOUCH_WHOLE && VW.areaHeight > VW.areaWidth;
+      VW.canvas.classList.toggle('field', VW.fieldOnly);
+      if (strip) strip.hidden = !VW.fieldOnly;
+      if (!VW.fieldOnly) {
+        style.left = x / ratio + 'px';
+        style.top = y / ratio + 'px';
+        style.width = width / ratio + 'px';
+        style.height = height / ratio + 'px';
+        VW.canvas.classList.toggle('smooth', width < 800 || height < 600);
+        return;
+      }
+      var areaWidth = VW.areaWidth / ratio;
+      var areaHeight = VW.areaHeight / ratio;
+      var scale = Math.min(areaWidth / VW.FIELD_COLUMNS, areaHeight / (600 + VW.STRIP_ROWS));
+      var left = (areaWidth - VW.FIELD_COLUMNS * scale) / 2;
+      var top = Math.max(0, (areaHeight - (600 + VW.STRIP_ROWS) * scale) / 2);
+      strip.style.left = left + 'px';
+      strip.style.top = top + 'px';
+      strip.style.width = VW.FIELD_COLUMNS * scale + 'px';
+      strip.style.height = VW.STRIP_ROWS * scale + 'px';
+      // The canvas's box holds the field; object-fit shows the picture's left part in it.
+      style.left = left + 'px';
+      style.top = top + VW.STRIP_ROWS * scale + 'px';
+      style.width = VW.FIELD_COLUMNS * scale + 'px';
+      style.height = 600 * scale + 'px';
+      VW.canvas.classList.toggle('smooth', scale * ratio < 1);
+    },
+    // The panel's four figures, copied into the strip above the field.
+    drawStrip: function() {
+      var strip = document.getElementById('strip');
+      if (!VW.stripContext) VW.stripContext = strip.getContext('2d', {alpha: false});
+      var half = VW.FIELD_COLUMNS / 2;
+      VW.HUD_LINES.forEach(function(line, i) {
+        var toX = (i % 2) * half + 4;
+        var toY = (i >> 1) * (VW.STRIP_ROWS / 2) + 1;
+        VW.stripContext.putImageData(VW.image, toX - line[0], toY - line[1], line[0], line[1],
+                                     VW.HUD_LINE_WIDTH, VW.HUD_LINE_HEIGHT);
+      });
+    },
+    // Touches: a tap or a steering finger, by what the game shows. Pens and mice stay clicks.
+    onTouchDown: function(event) {
+      if (event.pointerType !== 'touch' || VW.isControl(event.target)) return;
+      event.preventDefault();
+      document.body.classList.add('touched');
+      if (VW.touchScreen === VW.TOUCH_STEERING) {
+        var box = VW.canvas.getBoundingClientRect();
+        VW.pictureScale = box.height > 0 ? 600 / box.height : 1;
+        VW.fingers.set(event.pointerId, {x: event.clientX, y: event.clientY});
+        if (VW.steerId === null) VW.steerId = event.pointerId;
+      } else {
+        VW.tapStarts.set(event.pointerId, {x: event.clientX, y: event.clientY});
+      }
+    },
+    onTouchMove: function(event) {
+      var finger = VW.fingers.get(event.pointerId);
+      if (!finger) return;
+      event.preventDefault();
+      if (event.pointerId === VW.steerId) {
+        var owe = function(owed, by) { return Math.max(-VW.MAX_OWED, Math.min(VW.MAX_OWED, owed + by)); };
+        VW.owedX = owe(VW.owedX, (event.clientX - finger.x) * VW.pictureScale);
+        VW.owedY = owe(VW.owedY, (event.clientY - finger.y) * VW.pictureScale);
+      }
+      finger.x = event.clientX;
+      finger.y = event.clientY;
+    },
+    onTouchUp: function(event, cancelled) {
+      if (VW.fingers.delete(event.pointerId) && event.pointerId === VW.steerId) {
+        // Another finger still down takes over the steering from where it stands.
+        var next = VW.fingers.keys().next();
+        VW.steerId = next.done ? null : next.value;
+        VW.owedX = 0;
+        VW.owedY = 0;
+      }
+      var start = VW.tapStarts.get(event.pointerId);
+      if (!start) return;
+      VW.tapStarts.delete(event.pointerId);
+      if (cancelled || Math.hypot(event.clientX - start.x, event.clientY - start.y) > VW.TAP_SLOP) return;
+      // The canvas's box starts at the picture's left and top in either layout, at one scale.
+      var box = VW.canvas.getBoundingClientRect();
+      if (!(box.height > 0)) return;
+      var scale = 600 / box.height;
+      VW.addTap([Math.floor((event.clientX - box.left) * scale), Math.floor((event.clientY - box.top) * scale), 0]);
+    },
+    addTap: function(tap) {
+      if (VW.taps.length === VW.MAX_TAPS) VW.taps.shift();
+      VW.taps.push(tap);
+    },
+    // Between screens no finger steers on: the fire and the motion stop with the run's play.
+    dropFingers: function() {
+      VW.fingers.clear();
+      VW.steerId = null;
+      VW.owedX = 0;
+      VW.owedY = 0;
+    },
     fullscreenArea: function() {
       return document.getElementById('stage') || VW.canvas;
     },
@@ -481,6 +618,19 @@ mergeInto(LibraryManager.library, {
       VW.unlockSound();
       VW.wakeStart(0);
     });
+    VW.fingers = new Map();
+    VW.tapStarts = new Map();
+    area.addEventListener('pointerdown', VW.onTouchDown);
+    area.addEventListener('pointermove', VW.onTouchMove);
+    area.addEventListener('pointerup', function(event) { VW.onTouchUp(event, false); });
+    area.addEventListener('pointercancel', function(event) { VW.onTouchUp(event, true); });
+    var back = document.getElementById('back');
+    if (back) {
+      back.addEventListener('click', function() {
+        VW.addTap([0, 0, 1]);
+        back.blur();
+      });
+    }
     document.addEventListener('visibilitychange', VW.onVisibility);
     VW.audioReady = new Promise(function(resolve) { VW.startAudio = resolve; });
     VW.measureRefresh();
@@ -563,6 +713,54 @@ mergeInto(LibraryManager.library, {
 
   // The game's area (the page less its side panel) in device pixels; measured when it changes,
   // as reading it every pass would cost a layout.
+  web_touch_screen__deps: ['$VW'],
+  web_touch_screen: function(screen) {
+    if (!VW.opened) return;
+    VW.touchScreen = screen;
+    VW.dropFingers();
+    VW.tapStarts.clear();
+    var back = document.getElementById('back');
+    if (back) {
+      var steering = screen === VW.TOUCH_STEERING;
+      back.textContent = steering ? '\u275a\u275a' : '\u21a9';
+      back.setAttribute('aria-label', steering ? 'pause' : 'back');
+    }
+  },
+
+  // This pass's keys from the steering finger: fire while it is down, X while a second one is,
+  // and an arrow on each axis where the motion the ship still owes passes half a step, taken
+  // off as the ship makes it.
+  web_read_touch__deps: ['$VW'],
+  web_read_touch: function() {
+    if (VW.touchScreen !== VW.TOUCH_STEERING || VW.steerId === null) return 0;
+    var bits = VW.TOUCH_FIRE;
+    var slow = VW.fingers.size > 1;
+    if (slow) bits |= VW.TOUCH_SLOW;
+    var straight = slow ? VW.SLOW_STEP : VW.SHIP_STEP;
+    var moveX = Math.abs(VW.owedX) > straight / 2;
+    var moveY = Math.abs(VW.owedY) > straight / 2;
+    var step = moveX && moveY ? (slow ? VW.SLOW_DIAGONAL : VW.SHIP_DIAGONAL) : straight;
+    if (moveX) {
+      bits |= VW.owedX > 0 ? VW.TOUCH_RIGHT : VW.TOUCH_LEFT;
+      VW.owedX -= VW.owedX > 0 ? step : -step;
+    }
+    if (moveY) {
+      bits |= VW.owedY > 0 ? VW.TOUCH_DOWN : VW.TOUCH_UP;
+      VW.owedY -= VW.owedY > 0 ? step : -step;
+    }
+    return bits;
+  },
+
+  web_take_tap__deps: ['$VW'],
+  web_take_tap: function(out) {
+    if (!VW.taps.length) return 0;
+    var tap = VW.taps.shift();
+    HEAP32[out >> 2] = tap[0];
+    HEAP32[(out >> 2) + 1] = tap[1];
+    HEAP32[(out >> 2) + 2] = tap[2];
+    return 1;
+  },
+
   web_page_size__deps: ['$VW'],
   web_page_size: function(width, height) {
     if (!VW.areaWidth) {
@@ -589,20 +787,12 @@ mergeInto(LibraryManager.library, {
       VW.imageAt = rgba;
     }
     VW.context.putImageData(VW.image, 0, 0);
-    var rect = x + ',' + y + ',' + width + ',' + height;
+    var rect = x + ',' + y + ',' + width + ',' + height + ',' + VW.touchScreen + ',' + VW.areaWidth + ',' + VW.areaHeight;
     if (rect !== VW.shownRect) {
-      // The canvas keeps 800 x 600 pixels; the page scales it into the letterbox, given in device
-      // pixels and placed in CSS pixels: with sharp pixels at 1x and over, smoothly below, where
-      // sharp pixels would drop whole rows and columns.
-      var ratio = window.devicePixelRatio || 1;
-      var style = VW.canvas.style;
-      style.left = x / ratio + 'px';
-      style.top = y / ratio + 'px';
-      style.width = width / ratio + 'px';
-      style.height = height / ratio + 'px';
-      VW.canvas.classList.toggle('smooth', width < 800 || height < 600);
+      VW.place(x, y, width, height);
       VW.shownRect = rect;
     }
+    if (VW.fieldOnly) VW.drawStrip();
     if (++VW.presents === 1) {
       var status = document.getElementById('status');
       if (status) status.hidden = true;

@@ -6,6 +6,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/glyph_font.h"
+#include "platform/device.h"
 #include "platform/web_backend.h"
 #include "platform/baked_font.h"
 #include "platform/web_js.h"
@@ -64,6 +65,8 @@ int main() {
         // A replay opened during the game ended it: show the replay, no restart screen.
         if (web_replay_waiting() != 0) continue;
         web_silence();
+        // The restart screen is no run: the whole picture, and a touch starts the game.
+        web_touch_screen(static_cast<int>(TouchScreen::WHOLE));
         ShowRestartScreen();
         web_wait_start();
     }

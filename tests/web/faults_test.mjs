@@ -41,7 +41,8 @@ const FAKE_PAD_AND_TAB = `
   };
 `;
 
-const context = await openBrowser();
+// The page's service worker would answer from its copy the requests these tests spoil on their way.
+const context = await openBrowser({ context: { serviceWorkers: 'block' } });
 try {
   // 1. No indexedDB: the menu, a run, and one sentence saying that nothing is kept.
   {
