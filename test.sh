@@ -11,16 +11,34 @@ tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 li
   libcpp-httplib-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libsodium-dev libglib2.0-dev postgresql wrk \
   libcurl4-openssl-dev
 
-echo "== Release build and tests"
+# Each stage's heading, and the time the one before it took.
+stage_name=""
+stage_start=$start
+stage() {
+  local now
+  now=$(date +%s)
+  if [ -n "$stage_name" ]; then echo "   ($stage_name: $((now - stage_start)) s)"; fi
+  stage_name=$1
+  stage_start=$now
+  echo "== $1"
+}
+
+stage "Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 # Window tests need a display: every test runs under one private X server, sound on SDL's dummy driver.
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== Web build: the wasm headless runner's traces under node, then the page in Chromium, also as a phone"
+stage "Web build: the wasm headless runner's traces under node, then the page in Chromium, also as a phone"
 tools/build_web.sh build-web
 ctest --test-dir build-wasm --output-on-failure -j"$jobs"
+# The soak needs one core for a minute or two; the page's tests mostly wait on the page's own
+# pace, so it runs beside them and its report is shown after them.
+soak_log=$(mktemp)
+tools/soak.py 2000000 --game build/vandrel >"$soak_log" 2>&1 &
+soak_pid=$!
+trap 'kill "$soak_pid" 2>/dev/null; rm -f "$soak_log"' EXIT
 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 node tests/web/page_test.mjs build-web
 node tests/web/faults_test.mjs build-web
@@ -28,22 +46,27 @@ node tests/web/screens_test.mjs build-web build/vandrel
 node tests/web/watch_test.mjs build-web build/vandrel build/vandrel-scores
 node tests/web/phone_test.mjs build-web build/vandrel
 
-echo "== The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
+stage "Soak: the bot plays the ten stages for 2000000 passes (about ten hours); flat memory, replay verified"
+soak_status=0
+wait "$soak_pid" || soak_status=$?
+cat "$soak_log"
+if [ "$soak_status" -ne 0 ]; then echo "the soak failed (status $soak_status)"; exit 1; fi
+
+stage "The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_SANITIZE=ON -DVANDREL_WITH_SDL=OFF >/dev/null
+stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+# The bench is built (and so checked) by the release build; it runs no test.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_SANITIZE=ON -DVANDREL_WITH_SDL=OFF \
+  -DVANDREL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-echo "== Soak: the bot plays the ten stages for 2000000 passes (about ten hours); flat memory, replay verified"
-tools/soak.py 2000000 --game build/vandrel
-
-echo "== libFuzzer targets: the score file, key scripts, replays and options, 5 s each"
+stage "libFuzzer targets: the score file, key scripts, replays and options, 5 s each"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANDREL_FUZZ=ON \
   -DVANDREL_WITH_SDL=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target vandrel_fuzzers
 tools/fuzz.sh 5 build-fuzz
 
-echo "== All tests passed in $(( $(date +%s) - start )) s"
+stage "All tests passed in $(( $(date +%s) - start )) s"
