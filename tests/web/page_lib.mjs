@@ -11,6 +11,11 @@ export const SHIP = 0xff0000, SHIP_INVINCIBLE = 0x00ffff;
 export const MENU_X = 420, MENU_TOP = 20, MENU_LINE = 30, LINE = 16;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The viewer's bar in the right-hand panel (run/replay_screen.cpp): its fill, 380 pixels wide less
+// its outline, at mid-height.
+export const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378;
+export const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
 export const count = (colors, color) => colors.filter((c) => c === color).length;
 
 let failures = 0;
@@ -22,6 +27,16 @@ export function check(ok, what) {
 export function finish() {
   console.log(failures === 0 ? 'tests passed' : `${failures} test(s) failed`);
   process.exit(failures === 0 ? 0 : 1);
+}
+
+// A program named on the command line after the build folder (argument n, from 3), or exit 2.
+export function programArgument(n, usage) {
+  const program = process.argv[n];
+  if (!program || !fs.existsSync(program)) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  return program;
 }
 
 // The build folder from the command line, or exit 2.

@@ -11,16 +11,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  check, count, finish, menuShown, newPage, openBrowser, openGame, outFolder, pixels, SHIP, SHIP_INVINCIBLE,
-  shipShown, sleep, startServer, waitFor,
+  BAR_FULL, barFill, check, count, finish, menuShown, newPage, openBrowser, openGame, outFolder, pixels,
+  programArgument, SHIP, SHIP_INVINCIBLE, shipShown, sleep, startServer, waitFor,
 } from './page_lib.mjs';
 
 const out = outFolder('node tests/web/phone_test.mjs OUT GAME');
-const game = process.argv[3];
-if (!game || !fs.existsSync(game)) {
-  console.error('usage: node tests/web/phone_test.mjs OUT GAME');
-  process.exit(2);
-}
+const game = programArgument(3, 'node tests/web/phone_test.mjs OUT GAME');
 
 const UPRIGHT = { width: 390, height: 844 }, ON_ITS_SIDE = { width: 844, height: 390 };
 const SHOT_FILL = 0x0000ff, PLATE = 0x101010, SETTINGS_BACKGROUND = 0x101018;
@@ -29,8 +25,7 @@ const SHOT_FILL = 0x0000ff, PLATE = 0x101010, SETTINGS_BACKGROUND = 0x101018;
 const PAUSE_ENTRY_X = 240, PAUSE_ENTRY_Y = 244, PAUSE_LINE = 24, BACK_TO_MENU = 3;
 const HINT_Y = 536, HINT_SETTINGS_X = 420 + 10 * 8, HINT_REPLAYS_X = 420 + 24 * 8;
 // The viewer's bar (run/replay_screen.cpp): its fill's row, the width of a full fill, its left end.
-const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378, BAR_LEFT = 411, BAR_TAP_Y = 413;
-const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
+const BAR_LEFT = 411, BAR_TAP_Y = 413;
 const stageLine = (i) => [500, 28 + 30 * i];
 
 // The page's folder behind symbolic links, with its own service worker, which a test rewrites as

@@ -9,22 +9,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  check, count, finish, menuShown, newPage, openBrowser, openGame, outFolder, pixels, press, shipShown, sleep,
-  startServer, waitFor,
+  BAR_FULL, barFill, check, count, finish, menuShown, newPage, openBrowser, openGame, outFolder, pixels, press,
+  programArgument, shipShown, sleep, startServer, waitFor,
 } from './page_lib.mjs';
 
 const out = outFolder('node tests/web/screens_test.mjs OUT GAME');
-const game = process.argv[3];
-if (!game || !fs.existsSync(game)) {
-  console.error('usage: node tests/web/screens_test.mjs OUT GAME');
-  process.exit(2);
-}
+const game = programArgument(3, 'node tests/web/screens_test.mjs OUT GAME');
 
-// The viewer's progress bar (run/replay_screen.cpp): its fill from x 10 to 790 at y 564 ... 569,
-// inside a white outline that takes the first and the last column.
-// The viewer's bar in the right-hand panel: its fill, 380 pixels wide less its outline, at mid-height.
-const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378;
-const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
 
 // A run the native headless runner records: stage 0 with fire held, left with T.
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-screens-'));

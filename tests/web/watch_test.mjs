@@ -11,20 +11,14 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import {
-  check, count, finish, menuShown, newPage, openBrowser, outFolder, pixels, press, sleep, waitFor,
+  BAR_FULL, barFill, check, count, finish, menuShown, newPage, openBrowser, outFolder, pixels, press,
+  programArgument, sleep, waitFor,
 } from './page_lib.mjs';
 
 const usage = 'node tests/web/watch_test.mjs OUT GAME SERVER';
 const out = outFolder(usage);
-const [game, scores] = process.argv.slice(3, 5);
-if (!game || !fs.existsSync(game) || !scores || !fs.existsSync(scores)) {
-  console.error(`usage: ${usage}`);
-  process.exit(2);
-}
-
-// The viewer's bar in the right-hand panel: its fill, 380 pixels wide less its outline.
-const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378;
-const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);
+const game = programArgument(3, usage);
+const scores = programArgument(4, usage);
 
 // The server, on a port the kernel picks; resolves once it says where it listens.
 function startScores(db) {
