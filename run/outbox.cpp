@@ -4,10 +4,11 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 #include "core/atomic_file.h"
+#include "core/lines.h"
+#include "core/numbers.h"
 #include "core/text_file.h"
 #include "run/places.h"
 #include "run/replay_store.h"
@@ -18,14 +19,17 @@ namespace {
 const char* const STATE_EXTENSION = ".state";
 constexpr size_t MAX_STATE_BYTES = 4096;
 constexpr size_t MAX_LISTED = 100000;
+// A stage or a score in a state file: nine digits at most, as the game never writes more.
+constexpr uint64_t MAX_SMALL_NUMBER = 999999999;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 bool SmallNumber(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::atoi(text.c_str());
+    uint64_t number = 0;
+    if (!ParseWholeNumber(text, MAX_SMALL_NUMBER, number)) return false;
+    value = static_cast<int>(number);
     return true;
 }
 }  // namespace
@@ -58,12 +62,8 @@ bool ReadOutboxState(const std::string& folder, const std::string& name, OutboxE
     OutboxEntry read;
     read.name = name;
     bool has_state = false, has_stage = false, has_score = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
+    std::string unused;
+    const bool whole = ForEachLineOfText(text, MAX_STATE_BYTES, [&](const std::string& line, std::string&) {
         const size_t space = line.find(' ');
         if (space == std::string::npos) return false;
         const std::string key = line.substr(0, space), value = line.substr(space + 1);
@@ -79,7 +79,9 @@ bool ReadOutboxState(const std::string& folder, const std::string& name, OutboxE
         } else {
             return false;
         }
-    }
+        return true;
+    }, unused);
+    if (!whole) return false;
     if (!has_state || !has_stage || !has_score) return false;
     entry = read;
     return true;
