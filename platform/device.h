@@ -40,4 +40,6 @@ public:
     virtual bool TakeScreenshotSaved() { return false; }
     // True once after the window lost the keyboard focus.
     virtual bool TakeFocusLost() { return false; }
+    // Whether the key with this scan code is held now, whatever it is bound to (practice's rewind).
+    virtual bool KeyHeld(uint8_t) { return false; }
 };

@@ -24,6 +24,9 @@ constexpr uint32_t BEST_COLOR = COLOR_YELLOW;
 // The game's HUD lines end at y 200 (LEFT); the panel below is the front end's.
 constexpr int PANEL_X = 420;
 constexpr int PRACTICE_Y = 260;
+constexpr int PANEL_LINE = 20;
+// Hits are listed under the mark and its assists, as many as the panel holds above the hints.
+constexpr int MAX_HIT_LINES = 10;
 constexpr int SCREENSHOT_Y = 556;  // between the hints and the FPS line
 constexpr uint32_t PRACTICE_COLOR = 0xFF8060;
 constexpr uint32_t NOTE_COLOR = 0x80C0FF;
@@ -36,6 +39,7 @@ constexpr uint32_t RING_COLOR = COLOR_YELLOW;
 // The stage list's panel has free space below HIGH SCORE (y 480).
 constexpr int HINT_X = 420;
 constexpr int HINT_Y = 530;
+constexpr int PRACTICE_HINT_Y = 544;
 constexpr uint32_t HINT_COLOR = 0xA0A0A0;
 }  // namespace
 
@@ -50,7 +54,23 @@ void DrawRunEnd(Platform& platform, bool new_best) {
     if (new_best) platform.DrawText(END_X, END_Y + LINE_GAP, BEST_COLOR, "NEW BEST SCORE");
 }
 
-void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_Y, PRACTICE_COLOR, "PRACTICE"); }
+void DrawPracticeMark(Platform& platform, const std::string& assists) {
+    platform.DrawText(PANEL_X, PRACTICE_Y, PRACTICE_COLOR, "PRACTICE");
+    if (!assists.empty()) platform.DrawText(PANEL_X, PRACTICE_Y + PANEL_LINE, PRACTICE_COLOR, assists.c_str());
+}
+
+void DrawPracticeHits(Platform& platform, const std::vector<std::string>& lines) {
+    int y = PRACTICE_Y + 2 * PANEL_LINE;
+    platform.DrawText(PANEL_X, y, COLOR_WHITE, lines.empty() ? "NO HITS" : "HITS BY WAVE");
+    for (size_t i = 0; i < lines.size() && i < MAX_HIT_LINES; ++i) {
+        y += PANEL_LINE;
+        platform.DrawText(PANEL_X, y, COLOR_WHITE, lines[i].c_str());
+    }
+}
+
+void DrawPracticeHint(Platform& platform) {
+    platform.DrawText(HINT_X, PRACTICE_HINT_Y, HINT_COLOR, "W PRACTICE  BACKSPACE (HELD) REWIND");
+}
 
 void DrawScreenshotNote(Platform& platform) {
     platform.DrawText(PANEL_X, SCREENSHOT_Y, NOTE_COLOR, "SCREENSHOT SAVED");

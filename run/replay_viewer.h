@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ private:
     Replay replay_;
     KeyScript script_;
     std::vector<std::string> keyframes_;  // keyframes_[i]: before pass first_pass_ + i * keyframe_interval_
+    // A practice run's rewinds go back to these states, each kept after its pass while opening
+    // (their bytes count with the keyframes'), so that any seek plays them as the run did.
+    std::map<int64_t, std::string> rewind_targets_;
     size_t max_keyframe_bytes_;
     int64_t keyframe_interval_ = KEYFRAME_PASSES;
     size_t keyframe_bytes_ = 0;

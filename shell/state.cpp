@@ -5,6 +5,7 @@
 
 #include "enemy/enemy.h"
 #include "world/particles.h"
+#include "world/practice.h"
 #include "world/random.h"
 #include "world/sound.h"
 
@@ -31,4 +32,5 @@ void ResetGameGlobals() {
     sounds_loaded = false;
     SetHighScoreSaving(true);
     ClearSeedOverride();
+    EndPracticeAssists();
 }
