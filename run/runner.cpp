@@ -558,6 +558,8 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         InitGame();
         begin_stage_practice(0, options.practice_choice);
         run.StartAt(1);
+        // --frames counts the practice run's own passes, 1 to N.
+        if (options.has_frames) run.LimitPasses(options.frames + 1);
         RunMainLoop(1);
         SaveHighScores();
     } else {
