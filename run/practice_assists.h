@@ -13,9 +13,6 @@ struct PracticeAssists {
     bool invincible = false;  // hits take no life; they are counted per wave instead
     int speed = FULL_PACE_PERCENT;
     bool hitbox = false;  // the ship's hit box drawn over it all the time (the window only)
-    bool operator==(const PracticeAssists& other) const {
-        return invincible == other.invincible && speed == other.speed && hitbox == other.hitbox;
-    }
 };
 
 // "invincible,speed=P,hitbox": any of the three, each once, comma-separated; P from 50 to 100 in

@@ -22,7 +22,6 @@ public:
     // The run begins after `pass`, from the game as it stands: its first keyframe.
     void Start(int64_t pass);
     void Stop() { keyframes_.clear(); }
-    bool active() const { return !keyframes_.empty(); }
     // After each pass of the run: a keyframe every REWIND_KEYFRAME_PASSES passes from its start,
     // the oldest dropped beyond REWIND_KEYFRAMES.
     void AfterPass(int64_t pass);

@@ -376,7 +376,8 @@ TEST(Practice, CommandLineRefusesBadValuesInOneLine) {
         {"--practice 0 --replay x.vreplay", "vandrel: --practice plays a stage of its own"},
     };
     for (const Case& c : cases) {
-        Result r = RunGame("--headless " + c.args);
+        // --frames: a value wrongly taken must not leave a session running.
+        Result r = RunGame("--headless --frames 5 " + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
         EXPECT_FALSE(dir.Exists("savedata.dat")) << c.args;
