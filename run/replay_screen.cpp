@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/key_names.h"
+#include "run/practice_assists.h"
 #include "run/screen_keys.h"
 #include "shell/pacing.h"
 
@@ -47,6 +48,9 @@ constexpr uint32_t BAR_FILL = 0x00A0FF;
 constexpr uint32_t TEXT = 0xFFFFFF;
 constexpr uint32_t HINT = 0xA0A0A0;
 constexpr uint32_t ALERT = 0xFF4040;
+// A practice run watched says so where the window marks one in play, with its assists.
+constexpr int PRACTICE_Y = 260;
+constexpr uint32_t PRACTICE = 0xFF8060;
 
 // What each key does, a line each as the panel is narrow (the glyphs have no arrows).
 constexpr int KEY_LINE_COUNT = 4;
@@ -74,6 +78,10 @@ std::string RunTime(int64_t passes) {
 
 void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
     window.DrawBox(PANEL_LEFT, BOX_TOP, SCREEN_WIDTH, BOX_BOTTOM, BAR_BACK, true);
+    if (viewer.run().practice) {
+        const std::string assists = viewer.run().has_assists ? AssistTitle(viewer.run().assists) : "";
+        window.DrawText(TEXT_X, PRACTICE_Y, PRACTICE, ("PRACTICE " + assists).c_str());
+    }
     // The run's own passes, counted from its first: a replay of a session starts where it does.
     const int64_t length = viewer.end_pass() - viewer.first_pass();
     const int64_t done = viewer.next_pass() - viewer.first_pass();

@@ -36,6 +36,7 @@ public:
     // Gives the platform back; the game state stays as the viewer left it.
     void Close();
 
+    const RunInfo& run() const { return replay_.run; }
     int64_t first_pass() const { return first_pass_; }
     int64_t end_pass() const { return end_pass_; }   // one past the last pass
     int64_t next_pass() const { return next_pass_; }
