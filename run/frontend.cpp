@@ -166,7 +166,8 @@ void Frontend::Present() {
             DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
         }
         if (practice_ && InRun(state)) DrawPracticeMark(*inner_, AssistTitle(assists_));
-        if (practice_ && practice_invincible && (state == STATE_CLEAR || state == STATE_OVER)) {
+        // Counted as they come, and still listed over GAME CLEAR when the run ends.
+        if (practice_ && practice_invincible && InRun(state)) {
             DrawPracticeHits(*inner_, HitsByWave(stage_index));
         }
         // The keys this pass read: the game's own slow key, whatever key the player bound to it.

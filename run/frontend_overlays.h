@@ -15,7 +15,7 @@ void DrawRunEnd(Platform& platform, bool new_best);
 // In the HUD panel under the game's own lines, while a practice run is played: PRACTICE and, for
 // one begun from the stage list, its assists ("INVINCIBLE SPEED 50% HITBOX").
 void DrawPracticeMark(Platform& platform, const std::string& assists);
-// Under the practice mark when the run has ended: the hits invincibility counted, by wave.
+// Under the practice mark through an invincible run and at its end: the hits counted, by wave.
 void DrawPracticeHits(Platform& platform, const std::vector<std::string>& lines);
 // Under the stage list's hint line: the practice screen's key and the rewind's.
 void DrawPracticeHint(Platform& platform);
