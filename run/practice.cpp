@@ -32,8 +32,13 @@ bool ParsePracticeStart(const std::string& text, PracticeChoice& choice, std::st
     constexpr uint64_t MAX_CLOCK = 1000000;
     if (has_clock && (!ParseWholeNumber(text.substr(colon + 1), MAX_CLOCK, clock) ||
                       FindStageStart(starts, static_cast<int>(clock)) == nullptr)) {
-        error = "--practice: stage " + std::to_string(stage) + " has no wave starting at clock '" +
-                text.substr(colon + 1, 12) + "'; its clock values are";
+        // Echoed cut short, control characters replaced, so the message stays one line.
+        std::string shown = text.substr(colon + 1, 12);
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        }
+        error = "--practice: stage " + std::to_string(stage) + " has no wave starting at clock '" + shown +
+                "'; its clock values are";
         for (const StageStart& start : starts) error += " " + std::to_string(start.clock);
         return false;
     }

@@ -366,6 +366,7 @@ TEST(Practice, CommandLineRefusesBadValuesInOneLine) {
                             "1200 1800 2100 2400 2460 3000 3300 3600 3720 4200 4320 4800 5100 5400 5460\n"},
         {"--practice 10", "vandrel: --practice takes STAGE[:CLOCK] with STAGE from 0 to 9\n"},
         {"--practice 1:", "vandrel: --practice: stage 1 has no wave starting at clock ''"},
+        {"--practice \"$(printf '1:6\\n00')\"", "vandrel: --practice: stage 1 has no wave starting at clock '6?00'; its clock"},
         {"--practice 0 --lives 0", "vandrel: --lives takes 1, 2, 3 or 4\n"},
         {"--practice 0 --lives 5", "vandrel: --lives takes 1, 2, 3 or 4\n"},
         {"--practice 0 --assist speed=40", "vandrel: --assist speed= takes 50, 60, 70, 80, 90 or 100 (per cent)\n"},
