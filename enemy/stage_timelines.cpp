@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "enemy/stage_starts.h"
 #include "enemy/waves.h"
 #include "fire/patterns.h"
 
@@ -15,6 +16,10 @@ constexpr bool OnlyKnownWavesAndPatterns(const TimelineEntry (&entries)[N]) {
     for (const TimelineEntry& entry : entries) {
         if (entry.wave < 0 || entry.wave >= WAVE_COUNT) return false;
         if (entry.pattern < 0 || entry.pattern >= FIRE_PATTERN_COUNT) return false;
+        // A practice start lists the waves of one clock value in a table of this size.
+        int same_clock = 0;
+        for (const TimelineEntry& other : entries) same_clock += other.start == entry.start;
+        if (same_clock > MAX_WAVES_AT_ONE_CLOCK) return false;
     }
     return true;
 }

@@ -59,4 +59,6 @@ public:
     virtual void SetTouchScreen(TouchScreen) {}
     // Taps since the last call, oldest first, one per call; false when there is none left.
     virtual bool TakeTap(Tap&) { return false; }
+    // Whether the key with this scan code is held now, whatever it is bound to (practice's rewind).
+    virtual bool KeyHeld(uint8_t) { return false; }
 };

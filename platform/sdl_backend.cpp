@@ -12,6 +12,7 @@
 #include "core/stop_signal.h"
 #include "core/text_file.h"
 #include "platform/baked_font.h"
+#include "platform/sdl_keymap.h"
 #include "platform/monotonic_ms.h"
 #include "platform/sdl_display_loss.h"
 #include "platform/sdl_driver_rules.h"
@@ -204,6 +205,14 @@ void SdlBackend::Sleep(int ms) {
 }
 
 void SdlBackend::ReadKeyState(uint8_t keys[KEY_STATE_SIZE]) { input_.Read(keys); }
+
+bool SdlBackend::KeyHeld(uint8_t code) {
+    uint8_t held[KEY_STATE_SIZE] = {};
+    int size = 0;
+    const Uint8* state = SDL_GetKeyboardState(&size);
+    AddKeyboardKeys(state, size, held);
+    return held[code] != 0;
+}
 
 void SdlBackend::ClearScreen() { screen_.Clear(); }
 

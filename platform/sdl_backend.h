@@ -46,6 +46,7 @@ public:
     void SetScreenshotFolder(const std::string& folder) override { screenshot_folder_ = folder; }
     bool TakeScreenshotSaved() override { return Take(screenshot_saved_); }
     bool TakeFocusLost() override { return Take(focus_lost_); }
+    bool KeyHeld(uint8_t code) override;
 
     // For tests: the back buffer and the SDL objects behind the window.
     const Framebuffer& Screen() const { return screen_; }

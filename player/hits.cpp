@@ -9,6 +9,7 @@
 #include "world/high_scores.h"
 #include "world/sound.h"
 #include "world/particles.h"
+#include "world/practice.h"
 
 namespace {
 bool BulletTouchesShip(const ENEMY_BULLET& bullet, double px, double py) {
@@ -32,8 +33,10 @@ void BulletsHitPlayer() {
 
     PlayEffect(SOUND_HIT);
     BurstOnPlayerDeath(player_x, player_y);
-    if (lives > 0) {
-        lives -= 1;
+    // Practice invincibility: the hit is the same in every way but the life it would take.
+    if (practice_invincible) practice_hits.push_back(stage_frame);
+    if (lives > 0 || practice_invincible) {
+        if (!practice_invincible) lives -= 1;
         invincible_timer = INVINCIBLE_FRAMES;
         ClearBullets();
         ClearSubs();

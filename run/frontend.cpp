@@ -5,6 +5,8 @@
 
 #include "platform/key_names.h"
 #include "run/frontend_overlays.h"
+#include "run/practice.h"
+#include "world/practice.h"
 #include "run/replay_browser.h"
 #include "player/player.h"
 #include "world/game_state.h"
@@ -34,6 +36,8 @@ constexpr bool DAILY_OFFERED = true;
 constexpr bool DAILY_OFFERED = false;
 #endif
 constexpr int SCREENSHOT_NOTE_MS = 2000;
+// W on the stage list: the practice screen.
+constexpr uint8_t KEY_PRACTICE = 0x11;
 
 // A stage under way, in any of its states: Escape there asks before it quits.
 bool InRun(int state) {
@@ -102,6 +106,7 @@ int Frontend::ProcessMessage() {
         if (code == KEY_SETTINGS && can_open) settings_wanted_ = true;
         if (code == KEY_REPLAYS && frame_state_ == STATE_MENU) replays_wanted_ = true;
         if (code == KEY_DAILY && frame_state_ == STATE_MENU) daily_wanted_ = true;
+        if (code == KEY_PRACTICE && frame_state_ == STATE_MENU) practice_wanted_ = true;
         if (code == KEY_ESCAPE && InRun(frame_state_) && settings_.ask_before_quit) quit_asked_ = true;
     }
     int button = 0;
@@ -203,12 +208,20 @@ void Frontend::Present() {
         if (state == STATE_CLEAR || state == STATE_OVER) {
             DrawRunEnd(*inner_, !practice_ && high_scores[stage_index] > best_before_run_);
         }
-        if (practice_ && InRun(state)) DrawPracticeMark(*inner_);
+        if (practice_ && InRun(state)) DrawPracticeMark(*inner_, AssistTitle(assists_));
+        // Counted as they come, and still listed over GAME CLEAR when the run ends.
+        if (practice_ && practice_invincible && InRun(state)) {
+            DrawPracticeHits(*inner_, HitsByWave(stage_index));
+        }
         // The keys this pass read: the game's own slow key, whatever key the player bound to it.
-        if (settings_.hitbox_when_slow && state == STATE_PLAY && previous_keys_[KEY_X] != 0) {
+        const bool slow = settings_.hitbox_when_slow && previous_keys_[KEY_X] != 0;
+        if (state == STATE_PLAY && (slow || (practice_ && assists_.hitbox))) {
             DrawHitboxMarker(*inner_, player_x, player_y);
         }
-        if (state == STATE_MENU) DrawMenuHints(*inner_, KeyName(settings_.bindings.keys[ACTION_FIRE]), DAILY_OFFERED);
+        if (state == STATE_MENU) {
+            DrawMenuHints(*inner_, KeyName(settings_.bindings.keys[ACTION_FIRE]), DAILY_OFFERED);
+            DrawPracticeHint(*inner_);
+        }
         if (!daily_.empty()) inner_->DrawText(DAILY_X, DAILY_Y, DAILY_COLOR, ("DAILY " + daily_).c_str());
         if (screenshot_shown_ && ClockDiff(inner_->Clock(), screenshot_shown_at_) < SCREENSHOT_NOTE_MS) {
             DrawScreenshotNote(*inner_);

@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/forwarding.h"
 #include "run/game_actions.h"
+#include "run/practice_assists.h"
 #include "run/settings.h"
 #include "view/pause_menu.h"
 #include "run/settings_screen.h"
@@ -54,6 +55,18 @@ public:
     }
     // A run taken over from a replay is under way: marked in the panel, never a best score.
     void SetPractice(bool practice) { practice_ = practice; }
+    // W on the stage list asks for the practice screen.
+    bool TakePracticeWanted() {
+        const bool wanted = practice_wanted_;
+        practice_wanted_ = false;
+        return wanted;
+    }
+    // The assists of a practice run begun from the stage list: named in the panel, the hit box
+    // drawn, and the hits counted by invincibility listed when the run ends.
+    void SetPracticeAssists(const PracticeAssists& assists) { assists_ = assists; }
+    // Backspace is held: a practice run goes back while it is.
+    bool RewindHeld() { return device_ != nullptr && device_->KeyHeld(KEY_REWIND); }
+    static constexpr uint8_t KEY_REWIND = 0x0E;  // Backspace
     // A replay is being watched through the game's own frames: nothing of the front end is added.
     void SetWatching(bool watching) { watching_ = watching; }
     // A named action (RESTART STAGE, ...) still has passes to go.
@@ -87,6 +100,8 @@ private:
     bool settings_wanted_ = false;
     bool replays_wanted_ = false;
     bool daily_wanted_ = false;
+    bool practice_wanted_ = false;
+    PracticeAssists assists_;
     std::string daily_;  // the day of a daily session's seed, "" for any other session
     bool screen_open_ = false;
     bool quit_from_screen_ = false;

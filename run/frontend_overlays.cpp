@@ -24,6 +24,9 @@ constexpr uint32_t BEST_COLOR = COLOR_YELLOW;
 // The game's HUD lines end at y 200 (LEFT); the panel below is the front end's.
 constexpr int PANEL_X = 420;
 constexpr int PRACTICE_Y = 260;
+constexpr int PANEL_LINE = 20;
+// Hits are listed under the mark and its assists, as many as the panel holds above the hints.
+constexpr int MAX_HIT_LINES = 10;
 constexpr int SCREENSHOT_Y = 556;  // between the hints and the FPS line
 
 // White over the hit box itself, ringed in yellow so that it shows on the red ship.
@@ -40,6 +43,7 @@ constexpr const char* HINT_GAP = "  ";
 constexpr int HINT_CELL = 8;
 constexpr int HINT_TAP_SLACK = 6;
 constexpr int HINT_TAP_HEIGHT = 22;
+constexpr int PRACTICE_HINT_Y = 544;
 }  // namespace
 
 void DrawQuitQuestion(Platform& platform) {
@@ -53,7 +57,23 @@ void DrawRunEnd(Platform& platform, bool new_best) {
     if (new_best) platform.DrawText(END_X, END_Y + LINE_GAP, BEST_COLOR, "NEW BEST SCORE");
 }
 
-void DrawPracticeMark(Platform& platform) { platform.DrawText(PANEL_X, PRACTICE_Y, NOTICE_COLOR, "PRACTICE"); }
+void DrawPracticeMark(Platform& platform, const std::string& assists) {
+    platform.DrawText(PANEL_X, PRACTICE_Y, NOTICE_COLOR, "PRACTICE");
+    if (!assists.empty()) platform.DrawText(PANEL_X, PRACTICE_Y + PANEL_LINE, NOTICE_COLOR, assists.c_str());
+}
+
+void DrawPracticeHits(Platform& platform, const std::vector<std::string>& lines) {
+    int y = PRACTICE_Y + 2 * PANEL_LINE;
+    platform.DrawText(PANEL_X, y, COLOR_WHITE, lines.empty() ? "NO HITS" : "HITS BY WAVE");
+    for (size_t i = 0; i < lines.size() && i < MAX_HIT_LINES; ++i) {
+        y += PANEL_LINE;
+        platform.DrawText(PANEL_X, y, COLOR_WHITE, lines[i].c_str());
+    }
+}
+
+void DrawPracticeHint(Platform& platform) {
+    platform.DrawText(HINT_X, PRACTICE_HINT_Y, HINT_COLOR, "W PRACTICE  BACKSPACE (HELD) REWIND");
+}
 
 void DrawScreenshotNote(Platform& platform) {
     platform.DrawText(PANEL_X, SCREENSHOT_Y, HEADING_COLOR, "SCREENSHOT SAVED");

@@ -10,6 +10,7 @@ const char* const USAGE =
     "usage: vandrel [REPLAY_FILE] [--fullscreen | --windowed] [--data-dir DIR] [--version]\n"
     "       vandrel [--server URL] [--name NAME] [--daily]\n"
     "       vandrel --submit FILE [--server URL] [--name NAME] [--data-dir DIR]\n"
+    "       vandrel [--headless] --practice STAGE[:CLOCK] [--lives N] [--assist invincible,speed=P,hitbox]\n"
     "       vandrel --headless [--seed N] [--input FILE] [--frames N] [--trace FILE|-] [--dump PASS]\n"
     "               [--replay FILE [--take-over PASS]] [--list-stages]\n"
     "  REPLAY_FILE     watch a recorded run (a .vreplay file of replays/, or last_replay.txt)\n"
@@ -23,9 +24,15 @@ const char* const USAGE =
     "  --daily         play today's seed, fetched from the score server (the settings' or --server)\n"
     "  --submit FILE   send one run replay to the score server, wait for its verdict and print it\n"
     "                  (exit 0 listed, 1 refused, 2 unreachable)\n"
+    "  --practice STAGE[:CLOCK]  begin with a practice run of that stage, from its start or from the\n"
+    "                  wave starting at CLOCK (a clock value of the stage's; never a record)\n"
+    "  --lives N       hits the practice run may take, 1 to 4 (4)\n"
+    "  --assist LIST   practice assists: invincible (hits counted, no life lost), speed=P (50 to\n"
+    "                  100 per cent, in steps of 10), hitbox\n"
     "\n"
     "controls: arrows move  Z fire  X slow  P pause  T back to the stage list  Escape quit\n"
     "          F1 settings  F11 fullscreen  F12 screenshot  R (stage list) replays  D (stage list) daily\n"
+    "          W (stage list) practice  Backspace (practice, held) rewind\n"
     "\n"
     "for tests and tools:\n"
     "  --headless      no window or sound; virtual time, as fast as the machine allows\n"
@@ -51,7 +58,7 @@ struct Flag {
 };
 
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
-constexpr int FLAG_COUNT = 19;
+constexpr int FLAG_COUNT = 22;
 const Flag FLAGS[] = {
     {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
     {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
@@ -77,6 +84,11 @@ const Flag FLAGS[] = {
     {"--server", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.server = f; }},
     {"--daily", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.daily = true; }},
     {"--name", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.name = f; }},
+    {"--practice", Takes::FILE_NAME, false, 0, nullptr,
+     [](Options& o, uint64_t, const char* f) { o.practice = true; o.practice_text = f; }},
+    {"--lives", Takes::NUMBER, false, PRACTICE_MAX_LIVES, "--lives takes 1, 2, 3 or 4",
+     [](Options& o, uint64_t n, const char*) { o.has_lives = true; o.practice_choice.lives = static_cast<int>(n); }},
+    {"--assist", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.assist_text = f; }},
 };
 static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
 
@@ -133,6 +145,26 @@ bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[FLAG_COUNT], 
     flag.store(options, number, value);
     return true;
 }
+
+// --practice with its --lives and --assist, checked against the stage's own clock values.
+bool ReadPracticeOptions(Options& options, std::string& error) {
+    if (!options.practice) {
+        if (options.has_lives || !options.assist_text.empty()) error = "--lives and --assist go with --practice";
+        return error.empty();
+    }
+    if (!options.replay.empty() || !options.submit.empty() || options.daily) {
+        error = "--practice plays a stage of its own; it does not go with --replay, --submit or --daily";
+        return false;
+    }
+    if (options.has_lives && options.practice_choice.lives < PRACTICE_MIN_LIVES) {
+        error = "--lives takes 1, 2, 3 or 4";
+        return false;
+    }
+    if (!options.assist_text.empty() && !ParseAssistList(options.assist_text, options.practice_choice.assists, error)) {
+        return false;
+    }
+    return ParsePracticeStart(options.practice_text, options.practice_choice, error);
+}
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -182,5 +214,5 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--take-over needs --replay";
         return false;
     }
-    return true;
+    return ReadPracticeOptions(options, error);
 }

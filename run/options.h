@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "run/practice.h"
+
 struct Options {
     bool headless = false;
     bool has_seed = false;
@@ -26,6 +28,11 @@ struct Options {
     std::string server;      // the score server for this run, "" for the settings'
     std::string name;        // the player's name there, "" for the settings' or the login name
     bool daily = false;      // play the session with today's seed from the score server
+    bool practice = false;   // begin with a practice run: --practice, --lives and --assist
+    PracticeChoice practice_choice;
+    std::string practice_text;  // as given, read into practice_choice once all are in
+    bool has_lives = false;
+    std::string assist_text;
 };
 
 extern const char* const USAGE;

@@ -88,6 +88,15 @@ public:
                 return fail("check passes must increase");
             }
             replay_.checks.push_back({static_cast<int64_t>(pass), value});
+        } else if (line.compare(0, 9, "# rewind ") == 0) {
+            q += 9;
+            if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !ParseNumber(q, UINT64_C(1) << 62, value) || !AtLineEnd(q)) {
+                return fail("expected '# rewind PASS TO'");
+            }
+            if (!replay_.rewinds.empty() && static_cast<int64_t>(pass) <= replay_.rewinds.back().pass) {
+                return fail("rewind passes must increase");
+            }
+            replay_.rewinds.push_back({static_cast<int64_t>(pass), static_cast<int64_t>(value)});
         } else if (line.compare(0, 6, "# end ") == 0) {
             q += 6;
             if (!ParseNumber(q, UINT64_C(1) << 62, pass) || !AtLineEnd(q)) return fail("expected '# end PASSES'");
@@ -107,8 +116,19 @@ public:
                 return false;
             }
             replay_.run.game_version = replay_.game_version;
+            // Assists and rewinds are format 5's alone: a game that cannot play them refuses the
+            // file by its format instead of going astray.
+            if ((replay_.format == PRACTICE_REPLAY_FORMAT) != replay_.run.has_assists) {
+                error = replay_.format == PRACTICE_REPLAY_FORMAT ? "a format 5 run replay must have its '# assists' line"
+                                                                 : "'# assists' is format 5's";
+                return false;
+            }
         }
-        return CheckLength(error);
+        if (!replay_.rewinds.empty() && replay_.format != PRACTICE_REPLAY_FORMAT) {
+            error = "'# rewind' is format 5's";
+            return false;
+        }
+        return CheckLength(error) && CheckRewinds(error);
     }
 
 private:
@@ -146,6 +166,19 @@ private:
             error = "no check between passes " + std::to_string(checked + 1) + " and " +
                     std::to_string(std::min(end - 1, checked + 2 * REPLAY_CHECK_INTERVAL));
             return false;
+        }
+        return true;
+    }
+
+    // Each rewind goes back from a pass of the run to a keyframe before it.
+    bool CheckRewinds(std::string& error) {
+        const int64_t start = replay_.run.first_pass - 1;
+        for (const ReplayRewind& rewind : replay_.rewinds) {
+            if (rewind.pass <= replay_.run.first_pass || rewind.pass >= replay_.passes || rewind.to < start ||
+                rewind.to >= rewind.pass || (rewind.to - start) % REWIND_KEYFRAME_PASSES != 0) {
+                error = "the rewind before pass " + std::to_string(rewind.pass) + " does not go back to a keyframe of the run";
+                return false;
+            }
         }
         return true;
     }
@@ -244,6 +277,10 @@ void ReplayRecorder::RecordCheck(int64_t pass, uint64_t digest) {
     std::snprintf(line, sizeof line, "# check %" PRId64 " %016" PRIx64 "\n", pass, digest);
     // The check is taken at the end of its pass: a replay cut after it still holds the pass whole.
     Append(pass + 1, line);
+}
+
+void ReplayRecorder::RecordRewind(int64_t pass, int64_t to) {
+    Append(pass, "# rewind " + std::to_string(pass) + " " + std::to_string(to) + "\n");
 }
 
 std::string ReplayRecorder::Text(uint32_t seed, int64_t passes) const {

@@ -20,6 +20,15 @@ struct ReplayCheck {
     uint64_t digest;
 };
 
+// A practice run's rewind: before pass `pass` the game went back to its state after pass `to`, a
+// keyframe of the run's (its start, or every REWIND_KEYFRAME_PASSES passes after it). Passes keep
+// counting up through a rewind, so key, check and rewind lines stay in order of pass.
+struct ReplayRewind {
+    int64_t pass;
+    int64_t to;
+};
+constexpr int64_t REWIND_KEYFRAME_PASSES = 30;
+
 struct Replay {
     int format = REPLAY_FORMAT;
     std::string game_version;  // format 2 on
@@ -29,6 +38,7 @@ struct Replay {
     std::vector<ReplayCheck> checks;  // passes increasing
     int64_t passes = -1;             // how many passes the run had; -1 when the file does not say
     RunInfo run;                     // format 3: the run's header and start snapshot
+    std::vector<ReplayRewind> rewinds;  // format 5: "# rewind PASS TO", passes increasing
 };
 
 // The first line is "# vandrel replay 2 game VERSION math M seed N" (format 1: "# vandrel replay 1
@@ -54,6 +64,8 @@ public:
     explicit ReplayRecorder(size_t max_body = MAX_SCRIPT_BYTES - REPLAY_FRAME_BYTES) : max_body_(max_body) {}
     void RecordKeys(int64_t pass, KeySet keys);
     void RecordCheck(int64_t pass, uint64_t digest);
+    // "# rewind PASS TO": before `pass` the game went back to its state after `to`.
+    void RecordRewind(int64_t pass, int64_t to);
     std::string Text(uint32_t seed, int64_t passes) const;
     // The key and check lines so far.
     const std::string& Body() const { return body_; }

@@ -73,9 +73,12 @@ std::string Row(const ReplayEntry& e) {
     if (e.damaged) return e.name.substr(0, 40) + "  DAMAGED: " + e.error.substr(0, 40);
     char row[160];
     const std::string score = std::to_string(e.info.score);
+    // A practice run begun from the stage list names its assists after the mark.
+    std::string mark = e.info.record ? "RECORD" : e.info.practice ? "PRACTICE" : "";
+    if (e.info.has_assists && !AssistTitle(e.info.assists).empty()) mark += " " + AssistTitle(e.info.assists);
     std::snprintf(row, sizeof row, ROW_FORMAT, stage_names[e.info.stage], score.c_str(),
                   run_result_titles[e.info.result], ShownDate(e.info.date).c_str(), Length(e.info.passes).c_str(),
-                  e.info.record ? "RECORD" : e.info.practice ? "PRACTICE" : "");
+                  mark.c_str());
     // A run sent shows where it stands; a copy queued but not yet described shows as QUEUED.
     if (e.online.rfind("SENT ", 0) == 0) return std::string(row) + "  SENT";
     return e.online.empty() ? row : std::string(row) + "  " + e.online;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/key_names.h"
+#include "run/practice_assists.h"
 #include "run/screen_keys.h"
 #include "shell/pacing.h"
 #include "view/palette.h"
@@ -45,6 +46,8 @@ constexpr int BAR_TOP = BOX_TOP + 30;
 // A tap this far above or below the bar's top still lands on it.
 constexpr int BAR_TAP_SLACK = 12;
 constexpr int LINE = 20;
+// A practice run watched says so where the window marks one in play, with its assists.
+constexpr int PRACTICE_Y = 260;
 
 // What each key does, a line each as the panel is narrow (the glyphs have no arrows).
 constexpr int KEY_LINE_COUNT = 4;
@@ -72,6 +75,10 @@ std::string RunTime(int64_t passes) {
 
 void DrawOverlay(Platform& window, const ReplayViewer& viewer, int speed, bool paused) {
     window.DrawBox(PANEL_LEFT, BOX_TOP, SCREEN_WIDTH, BOX_BOTTOM, PANEL_COLOR, true);
+    if (viewer.run().practice) {
+        const std::string assists = viewer.run().has_assists ? AssistTitle(viewer.run().assists) : "";
+        window.DrawText(TEXT_X, PRACTICE_Y, NOTICE_COLOR, ("PRACTICE " + assists).c_str());
+    }
     // The run's own passes, counted from its first: a replay of a session starts where it does.
     const int64_t length = viewer.end_pass() - viewer.first_pass();
     const int64_t done = viewer.next_pass() - viewer.first_pass();

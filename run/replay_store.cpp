@@ -102,6 +102,13 @@ void RunKeeper::StartPractice(int64_t pass, const std::string& source, int64_t s
     session_ = nullptr;
 }
 
+void RunKeeper::StartStagePractice(int64_t pass, int clock, int lives, const PracticeAssists& assists) {
+    StartPractice(pass, PRACTICE_FROM_STAGE, clock);
+    info_.has_assists = true;
+    info_.practice_lives = lives;
+    info_.assists = assists;
+}
+
 namespace {
 // The key lines of a recorder's body, without its checks.
 std::string KeyLines(const std::string& body) {

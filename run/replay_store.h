@@ -24,6 +24,12 @@ public:
     void FollowSession(const ReplayRecorder* session) { session_ = session; }
     // The run starts after `pass` from the state as it is now, as practice from a replay.
     void StartPractice(int64_t pass, const std::string& source, int64_t source_pass);
+    // The run starts after `pass` as practice begun from the stage list (BeginPractice just ran).
+    void StartStagePractice(int64_t pass, int clock, int lives, const PracticeAssists& assists);
+    // Before `pass` the practice run went back to its keyframe after `to`.
+    void NoteRewind(int64_t pass, int64_t to) {
+        if (in_run_) recorder_.RecordRewind(pass, to);
+    }
     // Called in the pass hook after every pass.
     void AfterPass(int64_t pass);
     // The session ended after `last_pass`: a run still going is written as it stands.

@@ -8,6 +8,7 @@
 #include "run/trace.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
+#include "world/practice.h"
 #include "shell/pacing.h"
 
 // Between the game and the real backend while a replay is watched: keys from the replay, and on
@@ -98,6 +99,18 @@ bool ReplayViewer::Open(const Replay& replay, std::string& error, const OpenProg
     keyframes_.clear();
     keyframe_interval_ = KEYFRAME_PASSES;
     keyframe_bytes_ = 0;
+    // A practice run's assists are part of what it played.
+    practice_invincible = replay_.run.has_assists && replay_.run.assists.invincible;
+    rewind_targets_.clear();
+    size_t target_bytes = 0;
+    for (const ReplayRewind& rewind : replay_.rewinds) rewind_targets_[rewind.to];
+    auto keep_target = [&](int64_t pass, std::string state) {
+        auto target = rewind_targets_.find(pass);
+        if (target == rewind_targets_.end()) return;
+        target_bytes += state.size();
+        target->second = std::move(state);
+    };
+    keep_target(first_pass_ - 1, replay_.run.start);
     next_pass_ = first_pass_;
     next_check_ = 0;
     screen_->silent = true;
@@ -110,7 +123,13 @@ bool ReplayViewer::Open(const Replay& replay, std::string& error, const OpenProg
             return false;
         }
         if (played % keyframe_interval_ == 0) AddKeyframe();
-        Play(next_pass_);
+        const int64_t pass = next_pass_;
+        Play(pass);
+        if (rewind_targets_.count(pass) != 0) keep_target(pass, TakeSnapshot(pass));
+        if (target_bytes > max_keyframe_bytes_ / 2) {
+            error = "the replay rewinds to more states than the viewer can keep";
+            return false;
+        }
     }
     Seek(first_pass_);
     return true;
@@ -138,6 +157,7 @@ void ReplayViewer::Close() {
     SetPassHook(nullptr);
     SetPlatform(previous_);
     SetHighScoreSaving(saving_before_);
+    EndPracticeAssists();
     previous_ = nullptr;
 }
 
@@ -146,6 +166,16 @@ size_t ReplayViewer::keyframe_bytes() const { return keyframe_bytes_; }
 void ReplayViewer::SetOverlay(std::function<void()> overlay) { screen_->overlay = std::move(overlay); }
 
 void ReplayViewer::Play(int64_t pass) {
+    const auto rewind = std::lower_bound(replay_.rewinds.begin(), replay_.rewinds.end(), pass,
+                                         [](const ReplayRewind& r, int64_t p) { return r.pass < p; });
+    if (rewind != replay_.rewinds.end() && rewind->pass == pass) {
+        // Kept while opening, when every earlier pass was played; a state never reached is empty
+        // and the replay goes astray there, as its checks will say.
+        int64_t ignored = 0;
+        std::string error;
+        const std::string& target = rewind_targets_[rewind->to];
+        if (!target.empty()) RestoreSnapshot(target, ignored, error);
+    }
     screen_->pass = pass;
     RunPass(pass);
     next_pass_ = pass + 1;

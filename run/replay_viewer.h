@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     // Gives the platform back; the game state stays as the viewer left it.
     void Close();
 
+    const RunInfo& run() const { return replay_.run; }
     int64_t first_pass() const { return first_pass_; }
     int64_t end_pass() const { return end_pass_; }   // one past the last pass
     int64_t next_pass() const { return next_pass_; }
@@ -64,6 +66,9 @@ private:
     Replay replay_;
     KeyScript script_;
     std::vector<std::string> keyframes_;  // keyframes_[i]: before pass first_pass_ + i * keyframe_interval_
+    // A practice run's rewinds go back to these states, each kept after its pass while opening
+    // (their bytes count with the keyframes'), so that any seek plays them as the run did.
+    std::map<int64_t, std::string> rewind_targets_;
     size_t max_keyframe_bytes_;
     int64_t keyframe_interval_ = KEYFRAME_PASSES;
     size_t keyframe_bytes_ = 0;

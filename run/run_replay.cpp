@@ -11,6 +11,7 @@
 
 const char* const GAME_VERSION = VANDREL_VERSION;
 const char* const run_result_names[RUN_RESULT_COUNT] = {"clear", "over", "left"};
+const char* const PRACTICE_FROM_STAGE = "stage";
 const char* const run_result_titles[RUN_RESULT_COUNT] = {"GAME CLEAR", "GAME OVER", "LEFT"};
 
 namespace {
@@ -115,6 +116,13 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
             info.source = value.substr(0, gap);
             return true;
         }
+        if (name == "assists") {
+            if (info.has_assists || !ParseAssistsLineValue(value, info.practice_lives, info.assists)) {
+                return fail("expected '# assists lives N speed P invincible yes|no hitbox yes|no' once");
+            }
+            info.has_assists = true;
+            return true;
+        }
         int field = -1;
         for (int i = 0; i < FIELD_COUNT; ++i) {
             if (name == names[i]) field = i;
@@ -175,6 +183,10 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
         error = "a practice run cannot be a record";
         return false;
     }
+    if (info.has_assists && (!info.practice || info.source != PRACTICE_FROM_STAGE || info.has_session)) {
+        error = "assists belong to a practice run begun from the stage list ('# practice stage CLOCK')";
+        return false;
+    }
     // The snapshot's second line says which pass it was taken after: the run starts one later.
     const char* const PASS = "pass ";
     const size_t second = info.start.find('\n') + 1;
@@ -191,7 +203,8 @@ bool ParseRunHeader(const std::string& text, RunInfo& info, std::string& error) 
 }
 
 std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string& body, int64_t end) {
-    const int format = info.has_session ? SESSION_RUN_REPLAY_FORMAT : RUN_REPLAY_FORMAT;
+    const int format =
+        info.has_assists ? PRACTICE_REPLAY_FORMAT : info.has_session ? SESSION_RUN_REPLAY_FORMAT : RUN_REPLAY_FORMAT;
     std::string text = "# vandrel replay " + std::to_string(format) + " game " + info.game_version +
                        " math " + std::to_string(DETMATH_VERSION) + " seed " + std::to_string(seed) + "\n";
     text += "# stage " + std::to_string(info.stage) + "\n";
@@ -201,6 +214,7 @@ std::string RunReplayText(const RunInfo& info, uint32_t seed, const std::string&
     text += "# date " + info.date + "\n";
     text += std::string("# record ") + (info.record ? "yes" : "no") + "\n";
     if (info.practice) text += "# practice " + info.source + " " + std::to_string(info.source_pass) + "\n";
+    if (info.has_assists) text += "# assists " + AssistsLineValue(info.practice_lives, info.assists) + "\n";
     if (info.has_session) {
         text += SESSION;
         text += SESSION_BEST;

@@ -27,12 +27,16 @@
 #include "run/key_script.h"
 #include "run/options.h"
 #include "run/places.h"
+#include "run/practice.h"
+#include "run/practice_rewind.h"
+#include "run/practice_screen.h"
 #include "run/replay.h"
 #include "run/run_platform.h"
 #include "run/trace.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/random.h"
+#include "world/practice.h"
 #include "world/sound.h"
 #include "run/settings.h"
 #if VANDREL_ONLINE
@@ -198,12 +202,17 @@ void PrepareRun(const Options& options, RunInputs& inputs, RunPlatform& run, Rep
     }
 }
 
-// A run replay starts from its snapshot and must end where its header says.
-void PlayRunReplay(const Options& options, const Replay& replay, RunPlatform& run, ReplayChecker& checker) {
+// A run replay starts from its snapshot and must end where its header says. A practice run's
+// rewinds are played back through `rewinds`, made here once the start stands.
+void PlayRunReplay(const Options& options, const Replay& replay, RunPlatform& run, ReplayChecker& checker,
+                   std::unique_ptr<RewindPlayback>& rewinds) {
     InitGame();
     int64_t start_pass = 0;
     std::string error;
     RestoreSnapshot(replay.run.start, start_pass, error);  // checked when the replay was read
+    // A practice run's assists are part of what it played: invincibility changes what passes do.
+    if (replay.run.has_assists) practice_invincible = replay.run.assists.invincible;
+    if (!replay.rewinds.empty()) rewinds = std::make_unique<RewindPlayback>(replay.rewinds, start_pass + 1);
     run.StartAt(start_pass + 1);
     RunMainLoop(start_pass + 1);
     SaveHighScores();
@@ -428,6 +437,35 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         if (frontend != nullptr) frontend->SetPractice(true);
         keeper.StartPractice(pass, source, source_pass);
     };
+    // Practice begun from the stage list or --practice: its assists, its keyframes for the rewind,
+    // and the hits invincibility counted, said when it ends. The session's replay stops at its start.
+    bool stage_practice = false;
+    PracticeRewind rewind;
+    auto begin_stage_practice = [&](int64_t pass, const PracticeChoice& choice) {
+        std::copy(high_scores, high_scores + STAGE_COUNT, own_scores);
+        BeginPractice(choice);
+        begin_practice(pass, "", 0);
+        keeper.StartStagePractice(pass, choice.clock, choice.lives, choice.assists);
+        stage_practice = true;
+        rewind.Start(pass);
+        if (frontend != nullptr) frontend->SetPracticeAssists(choice.assists);
+        if (session_end < 0) session_end = pass + 1;
+        run.RecordInto(nullptr);
+    };
+    auto end_stage_practice = [&] {
+        if (!stage_practice) return;
+        if (practice_invincible) {
+            std::string hits;
+            for (const std::string& line : HitsByWave(stage_index)) hits += (hits.empty() ? "" : "; ") + line;
+            std::fprintf(stderr, "vandrel: practice hits by wave: %s\n", hits.empty() ? "none" : hits.c_str());
+        }
+        EndPractice();
+        rewind.Stop();
+        stage_practice = false;
+        if (frontend != nullptr) frontend->SetPracticeAssists(PracticeAssists());
+    };
+    // Rewinds of a practice run played back.
+    std::unique_ptr<RewindPlayback> rewind_playback;
 
     const std::function<void(int64_t)> hook = [&](int64_t pass) {
         if (practice && game_state == STATE_MENU) {
@@ -435,9 +473,14 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
             SetHighScoreSaving(true);
             practice = false;
             if (frontend != nullptr) frontend->SetPractice(false);
-            // T alone, not the T that begins RESTART STAGE; a key script has no one to watch.
-            back_to_replay = frontend != nullptr && !inputs.scripted && KeyDown(KEY_T) && !frontend->ActionUnderWay();
+            // T alone, not the T that begins RESTART STAGE; a key script has no one to watch. A
+            // practice run begun from the stage list goes back to the stage list.
+            back_to_replay = !stage_practice && frontend != nullptr && !inputs.scripted && KeyDown(KEY_T) &&
+                             !frontend->ActionUnderWay();
+            end_stage_practice();
         }
+        if (stage_practice) rewind.AfterPass(pass);
+        if (rewind_playback) rewind_playback->AfterPass(pass);
         // The run ends at the first trace line that cannot be written.
         if (!trace.WriteLine(pass)) run.LimitPasses(pass + 1);
         if (options.has_dump && pass == options.dump) {
@@ -459,7 +502,23 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
 #if VANDREL_ONLINE
     bool daily_wanted = false;
 #endif
-    run.SetBeforePass([&](int64_t) {
+    run.SetBeforePass([&](int64_t pass) {
+        if (rewind_playback && !rewind_playback->BeforePass(pass)) checker.FailAtEnd(pass);
+        if (stage_practice && frontend != nullptr && (game_state == STATE_PLAY || game_state == STATE_PAUSE) &&
+            frontend->RewindHeld()) {
+            SetPlatform(&screens);
+            const int64_t to = HoldRewind(screens, [&] { return frontend->RewindHeld(); }, rewind);
+            SetPlatform(&run);
+            if (to >= 0) keeper.NoteRewind(pass, to);
+        }
+        if (can_browse && game_state == STATE_MENU && frontend->TakePracticeWanted()) {
+            PracticeChoice choice;
+            SetPlatform(&screens);
+            const bool chosen = ChoosePractice(screens, menu_cursor < STAGE_COUNT ? menu_cursor : 0, choice);
+            SetPlatform(&run);
+            if (chosen) begin_stage_practice(pass - 1, choice);
+            return;
+        }
 #if VANDREL_ONLINE
         if (can_browse && frontend->TakeDailyWanted() && game_state == STATE_MENU) {
             daily_wanted = true;
@@ -493,10 +552,20 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
         SetPassHook(hook);
         RunMainLoop(run.passes());
     } else if (playback && IsRunReplayFormat(replay.format)) {
-        PlayRunReplay(options, replay, run, checker);
+        PlayRunReplay(options, replay, run, checker, rewind_playback);
+    } else if (options.practice) {
+        // The session begins with the practice run: its start is the state after pass 0.
+        InitGame();
+        begin_stage_practice(0, options.practice_choice);
+        run.StartAt(1);
+        // --frames counts the practice run's own passes, 1 to N.
+        if (options.has_frames) run.LimitPasses(options.frames + 1);
+        RunMainLoop(1);
+        SaveHighScores();
     } else {
         GameMain();
     }
+    end_stage_practice();
     SetPassHook(nullptr);
     finish_after_display_lost = nullptr;
     if (!playback || viewing) {

@@ -69,7 +69,7 @@ bool CheckFile(const Replay& replay, const VerifyLimits& limits, int64_t& start_
         return false;
     }
     if (replay.run.practice) {
-        why = "a practice run (taken over from a replay) is never listed";
+        why = "a practice run is never listed";
         return false;
     }
     if (replay.game_version != GAME_VERSION || replay.math_version != DETMATH_VERSION) {

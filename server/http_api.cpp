@@ -92,7 +92,7 @@ std::string QuickCheck(const std::string& body) {
         return "replay format " + std::to_string(replay.format) + " has no session to rebuild its start from (format " +
                std::to_string(SESSION_RUN_REPLAY_FORMAT) + " needed)";
     }
-    if (replay.run.practice) return "a practice run (taken over from a replay) is never listed";
+    if (replay.run.practice) return "a practice run is never listed";
     return "";
 }
 

@@ -8,12 +8,24 @@ int frame_start_ms;
 namespace {
 constexpr int POLL_BELOW_MS = 2;
 int catch_up_frames = 0;
+int base_wait_ms = FRAME_MS;
+int pace_percent = FULL_PACE_PERCENT;
 int frame_wait_ms = FRAME_MS;
+
+void UpdateFrameWait() { frame_wait_ms = base_wait_ms * FULL_PACE_PERCENT / pace_percent; }
 // When the next frame is due: the last frame's start plus its wait.
 int next_frame_ms;
 }  // namespace
 
-void SetDisplayPace(bool on) { frame_wait_ms = on ? DISPLAY_PACE_FLOOR_MS : FRAME_MS; }
+void SetDisplayPace(bool on) {
+    base_wait_ms = on ? DISPLAY_PACE_FLOOR_MS : FRAME_MS;
+    UpdateFrameWait();
+}
+
+void SetPacePercent(int percent) {
+    pace_percent = percent < MIN_PACE_PERCENT ? MIN_PACE_PERCENT : percent > FULL_PACE_PERCENT ? FULL_PACE_PERCENT : percent;
+    UpdateFrameWait();
+}
 
 void SetPaceCatchUp(int frames) { catch_up_frames = frames; }
 

@@ -10,6 +10,12 @@ extern int frame_start_ms;
 constexpr int DISPLAY_PACE_FLOOR_MS = 16;
 void SetDisplayPace(bool on);
 
+// Practice's game speed: each frame waits 100/percent times as long (50 to 100). Only when passes
+// run changes, never what they compute.
+constexpr int MIN_PACE_PERCENT = 50;
+constexpr int FULL_PACE_PERCENT = 100;
+void SetPacePercent(int percent);
+
 // How many frames behind its schedule the game may fall and still make the time up in the next
 // frames' waits: 0 (the window, each frame from its own start) or CATCH_UP_FRAMES, the page's, where
 // a throttled browser's timers end late: 102 ms, short enough that making up a stall passes in a blink.

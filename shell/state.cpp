@@ -5,6 +5,7 @@
 
 #include "enemy/enemy.h"
 #include "world/particles.h"
+#include "world/practice.h"
 #include "world/random.h"
 #include "world/sound.h"
 
@@ -32,4 +33,5 @@ void ResetGameGlobals() {
     SetHighScoreSaving(true);
     ClearSeedOverride();
     ResetRandom();
+    EndPracticeAssists();
 }

@@ -253,6 +253,20 @@ def main():
         hostile_answers(listed, os.path.join(up, "data"))
         print("ok: --submit prints listed, refused or unreachable in one line, whatever a server answers")
 
+        # A practice run with online scores on is kept but never queued; sent by hand, it is refused.
+        practice = os.path.join(tmp, "practice", "data")
+        done = subprocess.run([GAME, "--headless", "--data-dir", practice, "--seed", "14", "--practice", "0:600",
+                               "--assist", "invincible", "--frames", "400", "--server", url, "--name", "eve"],
+                              capture_output=True, text=True, timeout=60)
+        check(done.returncode == 0, f"practice session ended {done.returncode}: {done.stderr}")
+        kept = glob.glob(os.path.join(practice, "replays", "*.vreplay"))
+        check(len(kept) == 1 and not states(practice), f"practice: kept {kept}, outbox {states(practice)}")
+        done = subprocess.run([GAME, "--submit", kept[0], "--server", url, "--name", "eve", "--data-dir", practice],
+                              capture_output=True, text=True, timeout=150)
+        check(done.returncode == 1 and done.stdout.strip() == "refused: a practice run is never listed",
+              f"practice run sent by hand: exit {done.returncode}, {done.stdout!r}")
+        print("ok: a practice run is never sent, and the server refuses it")
+
         # --daily: the session plays the server's seed of the day, and every run of it is sent.
         daily = os.path.join(tmp, "daily")
         session(daily, url, "dee", None)

@@ -51,7 +51,7 @@ TEST(Replay, RejectsMalformedFirstLinesInOneLine) {
         {"# vandrel replay 2 game 1.1.0 math 1 seed 1 more", expected2},
         {"# vandrel replay 1 game 1.1.0 math 1 seed 1",
          "line 1: expected '# vandrel replay 1 seed N' with N from 0 to 4294967295"},
-        {"# vandrel replay 0 seed 1", "replay format version 0 is not supported (this game reads versions 1 to 4)"},
+        {"# vandrel replay 0 seed 1", "replay format version 0 is not supported (this game reads versions 1 to 5)"},
         {"# vandrel replay seed 1", "line 1: the replay format version is missing"},
         {"0 Z", "not a vandrel replay (the first line must be '# vandrel replay 2 game VERSION math M seed N')"},
     };

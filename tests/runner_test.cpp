@@ -119,11 +119,11 @@ TEST(Runner, AReplayReproducesItsRunAndTellsADesyncFromACorruptFile) {
     EXPECT_EQ(desync.code, 1);
     EXPECT_EQ(desync.err.rfind("replay desync at pass 119\n", 0), 0u) << desync.err;
 
-    dir.Write("future.txt", "# vandrel replay 5 seed 1\n0\n");
+    dir.Write("future.txt", "# vandrel replay 6 seed 1\n0\n");
     Result future = RunGame("--headless --replay future.txt");
     EXPECT_EQ(future.code, 2);
     EXPECT_EQ(future.err,
-              "vandrel: future.txt: replay format version 5 is not supported (this game reads versions 1 to 4)\n");
+              "vandrel: future.txt: replay format version 6 is not supported (this game reads versions 1 to 5)\n");
 }
 
 // Format 1 came before the game's own sin, cos and atan2: such a file still plays, with one line

@@ -129,7 +129,7 @@ def run(game, server_binary, tools, db, work):
          f"the header says score {score + 100}; the run scored {score}"),
         ("a snapshot edited, its digest still right", richer, "the start snapshot differs from the session"),
         ("a practice run", edit(re.sub(r"# record \w+\n", "# record no\n", over), "# record ", "# practice other.vreplay 120\n# record "),
-         "a practice run (taken over from a replay) is never listed"),
+         "a practice run is never listed"),
         ("an old-format replay", without_session(over), "replay format 3 has no session to rebuild its start from"),
         ("a truncated file", over[:end], "not a run replay: the replay has no '# end' line"),
         ("a file cut in its snapshot", over[:over.index("# start mt")], "not a run replay: "),

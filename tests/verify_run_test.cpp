@@ -176,7 +176,7 @@ TEST(VerifyRun, EveryEditIsRefusedWithItsReason) {
         {"other best scores", Replace(over, "# session best 0 0", "# session best 0 5"), DEFAULT_VERIFY_LIMITS,
          "the start snapshot differs"},
         {"a practice run", Replace(over, "# record yes\n", "# record no\n# practice a.vreplay 100\n"),
-         DEFAULT_VERIFY_LIMITS, "a practice run (taken over from a replay) is never listed"},
+         DEFAULT_VERIFY_LIMITS, "a practice run is never listed"},
         {"format 3", old, DEFAULT_VERIFY_LIMITS, "replay format 3 has no session to rebuild its start from"},
         {"a whole session", "# vandrel replay 2 game 1.1.0 math 1 seed 1\n0\n# end 5\n", DEFAULT_VERIFY_LIMITS,
          "a whole session (replay format 2), not a run"},
