@@ -1,8 +1,9 @@
 # The real game in a real window (skipped without an X display).
 if(VANDREL_WITH_SDL)
   add_test(NAME window.menu_and_play COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vandrel>)
+  # About 10 s on a quiet machine, 30 s on a loaded one: the timeout is for a hang, not for speed.
   set_tests_properties(window.menu_and_play PROPERTIES LABELS window RESOURCE_LOCK x_display
-    SKIP_RETURN_CODE 77 TIMEOUT 60)
+    SKIP_RETURN_CODE 77 TIMEOUT 180)
   add_test(NAME window.settings_and_pause COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/settings_window_test.sh $<TARGET_FILE:vandrel>)
   set_tests_properties(window.settings_and_pause PROPERTIES LABELS window RESOURCE_LOCK x_display
     SKIP_RETURN_CODE 77 TIMEOUT 180)
