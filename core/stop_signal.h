@@ -8,3 +8,6 @@ void CatchStopSignals();
 
 // 0 until a stop signal arrives, then its number.
 int StopSignal();
+
+// Asks the program to stop as a stop signal signo would (on Windows, the window's log-off message).
+void RequestStop(int signo);
