@@ -42,7 +42,11 @@ BOOL WINAPI OnControl(DWORD event) {
 }
 }  // namespace
 
-void CatchStopSignals() { SetConsoleCtrlHandler(OnControl, TRUE); }
+void CatchStopSignals() {
+    // A window program starts with Ctrl+C ignored; the game takes it as a request, as on POSIX.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+}
 
 int StopSignal() { return static_cast<int>(stop_signal); }
 
