@@ -1,4 +1,6 @@
-// Replacing a file whole: the old one stays intact until the new one is complete on disk.
+// Replacing a file whole: the old one stays intact until the new one is complete on disk. On
+// Windows (atomic_file_win.cpp): FlushFileBuffers and MoveFileExW with write-through for fsync and
+// rename, hard links or CREATE_NEW copies for backups, and a file marked read-only is not replaced.
 #pragma once
 
 #include <string>

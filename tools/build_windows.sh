@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on Debian and packs it: OUT/vandrel.exe (and vandrel.com, the
-# same program for the console) with SDL2.dll and SDL2_mixer.dll beside it (GCC's runtimes are linked in; the C library is Windows' own), sound/,
-# the README and licences, and OUT/vandrel-VERSION-windows-x86_64.zip holding all of it in a
-# folder of that name. Cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64).
+# same program for the console) with SDL2.dll and SDL2_mixer.dll beside it (GCC's runtimes are
+# linked in; the C library is Windows' own), sound/, the README and licences, and
+# OUT/vandrel-VERSION-windows-x86_64.zip holding all of it in a folder of that name.
+# Cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64).
 # SDL2 and SDL2_mixer (with its built-in Ogg Vorbis and MP3 decoders, no other library) are built
 # from Debian's own source packages (`apt-get source`, which needs deb-src lines for the same
 # archive) and kept by version in $VANDREL_CACHE/mingw/<name>-<version>/ (default
@@ -97,9 +98,12 @@ else
   rm "$here/build-windows/baked_font.cpp.new"
 fi
 
+# The Linux game, when built, checks that replays cross between the two systems.
+linux_game=
+[ -x "$here/build/vandrel" ] && linux_game=$here/build/vandrel
 cmake -S "$here" -B "$here/build-windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$sdl;$mixer" -DVANDREL_BAKED_FONT="$here/build-windows/baked_font.cpp" \
-  -DVANDREL_LINUX_GAME="$here/build/vandrel" >/dev/null
+  -DVANDREL_LINUX_GAME="$linux_game" >/dev/null
 cmake --build "$here/build-windows" -j"$jobs" --target vandrel vandrel_console
 
 version=$(sed -n 's/^project(Vandrel VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")

@@ -73,6 +73,17 @@ run "$work/zip" --headless --seed 4 --input ../play.keys --data-dir "Données"
 [[ -s $work/here/Données/savedata.dat ]] || fail "--data-dir: no savedata.dat in Données"
 [[ ! -e $local_data ]] || fail "--data-dir: the game wrote to %LOCALAPPDATA%"
 echo "ok: --data-dir is made absolute against the working folder"
+# Its kept runs are listed and pruned there as anywhere: 100 runs that are not records are kept.
+run "$work/zip" --headless --seed 4 --input ../play.keys --data-dir "Données"
+runs=(Données/replays/*_stage0_score*[0-9].vreplay)
+[[ ${#runs[@]} == 1 && -e ${runs[0]} ]] || fail "no run without a record kept: $(ls Données/replays)"
+for n in $(seq -w 0 99); do cp "${runs[0]}" "Données/replays/20200101-000000-0${n}_stage0_score1.vreplay"; done
+run "$work/zip" --headless --seed 4 --input ../play.keys --data-dir "Données"
+left=$(ls Données/replays | grep -vc '_record')
+[[ $left == 100 && ! -e Données/replays/20200101-000000-000_stage0_score1.vreplay &&
+   ! -e Données/replays/20200101-000000-001_stage0_score1.vreplay ]] ||
+  fail "pruning in Données: $left runs left, $(ls Données/replays | head -3 | tr '\n' ' ')"
+echo "ok: runs kept in that folder are listed and the oldest pruned"
 
 # %VANDREL_DATA_DIR%: absolute, or refused.
 VANDREL_DATA_DIR='Z:'$(echo "$work/env" | tr / '\\') run "$work/zip" --headless --seed 4 --input ../play.keys

@@ -7,12 +7,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 start=$(date +%s%N)
 prefix=$("$here/wine.sh" --prefix)
 state=kept
-[ -e "$prefix/system.reg" ] || state=new
+[ -d "$prefix/drive_c/windows" ] || state=new
 # The server kept for a minute after its last program: the tests start many, one after another.
 # Wine's own processes (the server, services, the desktop) outlive the program that starts them:
 # they get no descriptor of the caller's, or CTest would wait for them to close its pipes.
 "$here/wine.sh" --server -k </dev/null >/dev/null 2>&1 || true
-"$here/wine.sh" --server -p 60 </dev/null >/dev/null 2>&1
+"$here/wine.sh" --server -p 60 </dev/null >/dev/null 2>&1 || true
 "$here/wine.sh" wineboot --init </dev/null >/dev/null 2>&1
 ms=$((($(date +%s%N) - start) / 1000000))
 echo "wine prefix $prefix ($state) ready in $((ms / 1000)).$((ms % 1000 / 100)) s"
