@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine prefix the Windows tests share, made (or brought up to date) before them, and its
-# server kept running between them: a fresh prefix costs some 20 s, each start of the server
-# some 5. Says how long it took and whether the prefix was new.
+# server kept running between them: a fresh prefix takes some 6 s (over 20 on a busy machine),
+# and without a kept server every program would start it and Wine's services anew (some 5 s).
+# Says how long it took and whether the prefix was new.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 start=$(date +%s%N)
