@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows game in a real window, under Wine on an X display (test.sh runs Xvfb): it starts,
-# shows the stage list (the pixels only a correct menu frame has), plays the first stage from a
+# The Windows game in a real window, under Wine on an X display (test.sh runs Xvfb): it starts
+# with its own icon, shows the stage list (the pixels only a correct menu frame has), plays the first stage from a
 # key script until the ship is down, saves a PNG screenshot (F12, through Windows' imaging
 # component), quits on the script's Escape and Z, and leaves its record, its replay and its
 # screenshot in %LOCALAPPDATA%\Vandrel; it reads its settings from %APPDATA%\Vandrel. The sound
@@ -65,6 +65,17 @@ done
 [ -n "$window" ] || { echo "FAIL: no window appeared"; cat game.err; exit 1; }
 echo "ok: the window appeared"
 sleep 1
+# The window's icon is the program's own (its first icon resource): the red ship at the middle of
+# the 32 x 32 picture, which Wine hands the X server.
+centre=$(xprop -id "$window" -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON | python3 -c '
+import sys
+values = [int(v) for v in sys.stdin.read().split("=", 1)[1].replace("\n", " ").split(",")]
+while values:
+    width, height = values[0], values[1]
+    if width == 32:
+        print("%06x" % (values[2 + 16 * width + 16] & 0xffffff))
+    values = values[2 + width * height:]')
+expect "the window's icon is the game's" "$centre" ff0000
 
 # The stage list, as on Linux: the panel, the field's grid, the highlighted entry and QUIT.
 xwd -id "$window" -silent >menu.xwd
