@@ -9,7 +9,7 @@ tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 li
   fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps \
   desktop-file-utils shared-mime-info appstream dpkg-dev file emscripten chromium \
   libcpp-httplib-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libsodium-dev libglib2.0-dev postgresql wrk \
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev g++-mingw-w64-x86-64 wine wine64
 
 # Each stage's heading, and the time the one before it took.
 stage_name=""
@@ -54,6 +54,14 @@ if [ "$soak_status" -ne 0 ]; then echo "the soak failed (status $soak_status)"; 
 
 stage "The acceptance traces on other machines: FMA build without glibc's FMA paths, arm64 under qemu"
 tests/cross_machine.sh build/vandrel
+
+stage "Windows build under Wine: the traces, replays across the systems, the file promises, the window"
+# The MinGW build (SDL2 and SDL2_mixer from Debian's sources, built once and cached) and its zip;
+# its tests run it under Wine, in a prefix kept in the cache, the window on a private X server.
+tools/build_windows.sh build-windows/dist
+SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-windows --output-on-failure -j"$jobs"
+tests/windows/wine.sh --server -k 2>/dev/null || true
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 # The bench is built (and so checked) by the release build; it runs no test.

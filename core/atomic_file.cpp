@@ -132,3 +132,19 @@ bool KeepBackup(const std::string& path, const std::string& base, std::string& u
     errno = EEXIST;
     return false;
 }
+
+std::string BackupName(const std::string& path, const std::string& base) {
+    struct stat file;
+    bool have_file = stat(path.c_str(), &file) == 0;
+    for (int n = 0; n < MAX_BACKUPS; ++n) {
+        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0) return name;
+        if (have_file && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return name;
+    }
+    return base;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -1,4 +1,6 @@
-// Replacing a file whole: the old one stays intact until the new one is complete on disk.
+// Replacing a file whole: the old one stays intact until the new one is complete on disk. On
+// Windows (atomic_file_win.cpp): FlushFileBuffers and MoveFileExW with write-through for fsync and
+// rename, hard links or CREATE_NEW copies for backups, and a file marked read-only is not replaced.
 #pragma once
 
 #include <string>
@@ -17,3 +19,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& text);
 // finds it already kept there (the same file). Never replaces an existing file. used gets the
 // name. False with errno set when it cannot be kept.
 bool KeepBackup(const std::string& path, const std::string& base, std::string& used);
+
+// The name KeepBackup would use now: the first of base, base.1, base.2 ... that is free or
+// already is the file at path; base itself when all are taken.
+std::string BackupName(const std::string& path, const std::string& base);
+
+// Renames the file from to to, replacing a file already there, as rename(2) does. False with
+// errno set when it cannot.
+bool RenameOver(const std::string& from, const std::string& to);
+
+// Removes the file at path. False with errno set when it cannot.
+bool RemoveFile(const std::string& path);

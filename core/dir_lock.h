@@ -1,4 +1,5 @@
-// An advisory lock (flock) on a directory, held while a file in it is read, merged and replaced.
+// An advisory lock on a directory, held while a file in it is read, merged and replaced: flock on
+// the directory itself; on Windows, LockFileEx on the lock file vandrel.lock in it (dir_lock_win.cpp).
 #pragma once
 
 #include <string>
@@ -21,5 +22,5 @@ private:
     bool held_ = false;
 };
 
-// The directory part of path: "." for a bare name.
+// The directory part of path: "." for a bare name (on Windows, \ separates too and C:\ is its own).
 std::string DirectoryOf(const std::string& path);

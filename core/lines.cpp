@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/regular_file.h"
 
 namespace {
 std::string TooLong(size_t line_no, size_t max_line) {
@@ -30,19 +30,15 @@ bool ForEachLineOfText(const std::string& text, size_t max_line, const LineHandl
 
 bool ForEachLineOfFile(const std::string& path, size_t max_bytes, size_t max_line, const LineHandler& handler,
                        std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    long long size = -1;
+    bool directory = false;
+    int fd = OpenForReading(path, size, directory);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info = {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        error = path + " is a directory, not a file";
+        error = directory ? path + " is a directory, not a file" : "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     auto too_large = [&] { return path + " is too large (over " + std::to_string(max_bytes) + " bytes)"; };
-    if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    if (size >= 0 && static_cast<unsigned long long>(size) > max_bytes) {
         close(fd);
         error = too_large();
         return false;

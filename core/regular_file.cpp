@@ -56,3 +56,34 @@ bool IsSaneRegularFile(const std::string& path, size_t max_bytes, std::string& w
     }
     return true;
 }
+
+int OpenForReading(const std::string& path, long long& size, bool& directory) {
+    size = -1;
+    directory = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info = {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        directory = true;
+        errno = EISDIR;
+        return -1;
+    }
+    if (S_ISREG(info.st_mode)) size = static_cast<long long>(info.st_size);
+    return fd;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool PathTaken(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

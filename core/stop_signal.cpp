@@ -23,3 +23,5 @@ void CatchStopSignals() {
 }
 
 int StopSignal() { return stop_signal; }
+
+void RequestStop(int signo) { OnStopSignal(signo); }

@@ -74,7 +74,7 @@ bool SdlBackend::Start() {
         SDL_Quit();
         return false;
     }
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplayConnection();
+    WatchDisplayConnection();
     started_ = true;
     if (!window_.Open(kTitle)) {
         Shutdown();

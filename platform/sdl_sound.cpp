@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/regular_file.h"
 #include "platform/sdl_mixer_library.h"
@@ -88,8 +88,7 @@ int SdlSound::Load(const char* path, int buffers) {
     if (std::find(missing_folders_.begin(), missing_folders_.end(), folder) != missing_folders_.end()) {
         return -1;
     }
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(folder)) {
         missing_folders_.push_back(folder);
         std::fprintf(stderr, "vandrel: no %s folder here: playing without its sounds\n", folder.c_str());
         return -1;
@@ -100,12 +99,12 @@ int SdlSound::Load(const char* path, int buffers) {
         std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), why.c_str());
         return -1;
     }
-    FILE* probe = std::fopen(file.c_str(), "rb");
-    if (probe == nullptr) {
-        std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), std::strerror(errno));
+    const int probe = OpenRegularFile(file, why);
+    if (probe < 0) {
+        std::fprintf(stderr, "vandrel: cannot load sound %s: %s\n", file.c_str(), why.c_str());
         return -1;
     }
-    std::fclose(probe);
+    close(probe);
     Sound sound;
     sound.buffers = std::max(buffers, 1);
     if (IsStreamed(file)) {

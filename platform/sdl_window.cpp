@@ -3,13 +3,11 @@
 
 #include <SDL_opengl.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/sdl_driver_rules.h"
+#include "platform/sdl_gpu_device.h"
 #include "platform/sdl_letterbox.h"
 
 namespace {
@@ -27,20 +25,6 @@ bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
         return false;
     }
     return IsSoftwareGlRenderer(reinterpret_cast<const char*>(get_string(GL_RENDERER)));
-}
-
-// Whether the machine has a GPU device node that a GL driver could use (Mesa's DRM nodes or
-// NVIDIA's); without one, GL can only be emulated on the CPU.
-bool HasGpuDevice() {
-    bool found = false;
-    if (DIR* dri = opendir("/dev/dri")) {
-        while (const dirent* entry = readdir(dri)) {
-            const char* name = entry->d_name;
-            found = found || std::strncmp(name, "render", 6) == 0 || std::strncmp(name, "card", 4) == 0;
-        }
-        closedir(dri);
-    }
-    return found || access("/dev/nvidiactl", F_OK) == 0;
 }
 
 // Each frame is one texture upload and one copy, so any renderer keeps up; what matters is

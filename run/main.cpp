@@ -1,7 +1,10 @@
 // Entry point: the game in its window, or the headless runner when asked.
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "core/process_text.h"
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
 #include "run/runner.h"
@@ -28,7 +31,12 @@ int main(int argc, char** argv) {
 #endif
     // Memory can run out anywhere (a replay's keyframes, a huge field): one line, never an abort.
     try {
-        return RunVandrel(argc, argv, window);
+        // The words as UTF-8, whatever the system's encoding (Windows gives them in UTF-16).
+        const std::vector<std::string> words = ProgramArguments(argc, argv);
+        std::vector<const char*> args;
+        for (const std::string& word : words) args.push_back(word.c_str());
+        args.push_back(nullptr);
+        return RunVandrel(static_cast<int>(words.size()), args.data(), window);
     } catch (const std::bad_alloc&) {
         std::fputs("vandrel: out of memory; the game ends\n", stderr);
         return EXIT_OUT_OF_MEMORY;

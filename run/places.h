@@ -1,4 +1,5 @@
-// Where the game finds its data and keeps each player's files, and the rule that picks them.
+// Where the game finds its data and keeps each player's files, and the rule that picks them (on
+// Windows another rule, with %APPDATA%, %LOCALAPPDATA% and portable.txt: places_win.cpp).
 #pragma once
 
 #include "core/private_folder.h"

@@ -192,7 +192,7 @@ TakeOver BrowseReplays(Platform& window, const std::string& folder) {
         if (!question.empty()) {
             if (pressed(KEY_Z)) {
                 std::error_code ignored;
-                std::filesystem::remove(entries[cursor].path, ignored);
+                std::filesystem::remove(std::filesystem::u8path(entries[cursor].path), ignored);
                 entries = ListWithStates(folder);
                 Sort(entries, by_score);
                 cursor = std::min(cursor, entries.empty() ? 0 : entries.size() - 1);

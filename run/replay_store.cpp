@@ -22,6 +22,8 @@
 
 const char* const REPLAY_EXTENSION = ".vreplay";
 
+// Paths are UTF-8 text: std::filesystem takes them through u8path and gives them back through
+// u8string (a plain std::string path would be read in the ANSI code page on Windows).
 namespace {
 
 const char* const RECORD_MARK = "_record";
@@ -47,7 +49,7 @@ bool IsRecordName(const std::string& name) { return name.find(RECORD_MARK) != st
 // "._-+": any other character becomes '_', so that what is written reads back.
 std::string SourceWord(const std::string& path) {
     constexpr size_t MAX_SOURCE = 64;
-    std::string word = std::filesystem::path(path).filename().string().substr(0, MAX_SOURCE);
+    std::string word = std::filesystem::u8path(path).filename().u8string().substr(0, MAX_SOURCE);
     for (char& c : word) {
         if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) {
             if (c != '.' && c != '_' && c != '-' && c != '+') c = '_';
@@ -86,7 +88,7 @@ std::string FreeName(const std::string& folder, int64_t stamp, const RunInfo& in
     std::error_code ignored;
     for (int n = 1;; ++n) {
         std::string name = base + (n == 1 ? "" : "_" + std::to_string(n)) + REPLAY_EXTENSION;
-        if (!std::filesystem::exists(folder + "/" + name, ignored)) return folder + "/" + name;
+        if (!std::filesystem::exists(std::filesystem::u8path(folder + "/" + name), ignored)) return folder + "/" + name;
     }
 }
 }  // namespace
@@ -202,12 +204,13 @@ void RunKeeper::End(int64_t last_pass) {
 std::vector<ReplayEntry> ListReplays(const std::string& folder) {
     std::vector<ReplayEntry> entries;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::filesystem::path& path = it->path();
         if (path.extension() != REPLAY_EXTENSION || !it->is_regular_file(ec)) continue;
         ReplayEntry entry;
-        entry.path = path.string();
-        entry.name = path.filename().string();
+        entry.path = path.u8string();
+        entry.name = path.filename().u8string();
         Replay replay;
         if (!ReadReplayFile(entry.path, replay, entry.error)) {
             entry.damaged = true;
@@ -232,8 +235,9 @@ void PruneReplays(const std::string& folder, int keep, const std::vector<std::st
     // Names only: a folder of thousands of runs costs one listing, not thousands of files read.
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().u8string();
         if (it->path().extension() == REPLAY_EXTENSION && IsOwnName(name) && !IsRecordName(name)) {
             names.push_back(name);
         }
@@ -253,6 +257,6 @@ void PruneReplays(const std::string& folder, int keep, const std::vector<std::st
         Replay replay;
         std::string error;
         if (!ReadReplayFile(path, replay, error) || !IsRunReplayFormat(replay.format) || replay.run.record) continue;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(std::filesystem::u8path(path), ec);
     }
 }

@@ -12,8 +12,10 @@
 #include <new>
 #include <string>
 
+#include "core/process_text.h"
 #include "core/standard_fds.h"
 #include "core/stop_signal.h"
+#include "core/text_file.h"
 #include "world/stage_table.h"
 #include "platform/headless.h"
 #include "run/frontend.h"
@@ -148,7 +150,7 @@ public:
     bool Open(const std::string& target, std::string& error) {
         if (target.empty()) return true;
         name_ = target == "-" ? "standard output" : target;
-        file_ = target == "-" ? stdout : std::fopen(target.c_str(), "w");
+        file_ = target == "-" ? stdout : OpenStream(target, "wb");
         if (file_ == nullptr) error = "cannot write the trace to " + target + ": " + std::strerror(errno);
         return file_ != nullptr;
     }
@@ -278,7 +280,7 @@ int64_t WatchAndTakeOver(const Options& options, const Replay& replay, RunPlatfo
 namespace {
 // Points the game at its data and the player's files, by the rule in places.h.
 bool FindAndUsePlaces(const Options& options, Places& places, std::string& error) {
-    if (!FindPlaces(ExecutablePath(), options.data_dir, std::getenv, AccountHome(), places, error)) return false;
+    if (!FindPlaces(ExecutablePath(), options.data_dir, EnvironmentValue, AccountHome(), places, error)) return false;
     SetDataFolder(places.data);
     SetHighScoreFile(InFolder(places.user_data, HIGH_SCORE_FILE));
     return true;
@@ -287,7 +289,7 @@ bool FindAndUsePlaces(const Options& options, Places& places, std::string& error
 // Where every run is kept, "" for nowhere: headless runs keep theirs only in a data folder named
 // on the command line or in the environment, so tests and bots leave no files behind.
 std::string KeptRunsFolder(const Places& places, const Options& options) {
-    const char* named = std::getenv("VANDREL_DATA_DIR");
+    const char* named = EnvironmentValue("VANDREL_DATA_DIR");
     const bool data_dir_named = !options.data_dir.empty() || (named != nullptr && *named != '\0');
     return options.headless && !data_dir_named ? "" : ReplayFolder(places.user_data);
 }
@@ -597,9 +599,9 @@ int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_fa
     return playback && checker.desynced() && (options.headless || viewing) ? EXIT_DESYNC : 0;
 }
 
-void EndAfterDisplayLost() {
+void EndAfterDisplayLost(const char* why) {
     if (finish_after_display_lost) finish_after_display_lost();
-    std::fputs("vandrel: the connection to the display was lost; the game ends\n", stderr);
+    std::fprintf(stderr, "vandrel: %s; the game ends\n", why);
     std::fflush(nullptr);
     // Not exit(): nothing may touch the dead connection again, and SDL's clean-up would.
     std::_Exit(EXIT_DISPLAY_LOST);

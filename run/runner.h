@@ -11,6 +11,6 @@ using WindowFactory = std::function<std::unique_ptr<Platform>()>;
 // Returns the process exit code. window_factory is null in builds without a window.
 int RunVandrel(int argc, const char* const* argv, const WindowFactory& window_factory);
 
-// Ends the program after the connection to the display died: best scores and the replay saved,
-// one line said. Does not return.
-void EndAfterDisplayLost();
+// Ends the program after the connection to the display died, or the player's session ended under
+// it (why says which): best scores and the replay saved, one line said. Does not return.
+void EndAfterDisplayLost(const char* why);

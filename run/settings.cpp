@@ -214,7 +214,7 @@ Settings LoadSettings(const std::string& path) {
         // A pipe, a device or a folder in its place is not ours to move.
         const bool regular = read || (errno != EISDIR && errno != EINVAL);
         const std::string backup = path + ".bak";
-        const bool kept = regular && std::rename(path.c_str(), backup.c_str()) == 0;
+        const bool kept = regular && RenameOver(path, backup);
         std::fprintf(stderr, "vandrel: cannot read %s (%s); %s; default settings used\n", path.c_str(),
                      read ? "not a settings file" : why.c_str(), kept ? ("kept as " + backup).c_str() : "left as it is");
         return Settings();

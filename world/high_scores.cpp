@@ -4,6 +4,7 @@
 #include "core/atomic_file.h"
 #include "core/dir_lock.h"
 #include "core/numbers.h"
+#include "core/regular_file.h"
 #include "core/text_file.h"
 #include "world/stage_table.h"
 
@@ -12,7 +13,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 static_assert(HIGH_SCORE_COUNT == STAGE_COUNT, "one best score per stage");
 
@@ -26,7 +26,6 @@ std::string score_path = HIGH_SCORE_FILE;
 constexpr size_t MAX_PARSE_BYTES = 1 << 20;
 // Another copy of the game holds the lock only while it merges and writes ten lines.
 constexpr int LOCK_TIMEOUT_MS = 5000;
-constexpr int MAX_BACKUP_NAMES = 1000;
 
 bool saving_enabled = true;
 bool save_error_reported = false;
@@ -58,20 +57,6 @@ FileScores ReadScores(const std::string& path) {
 
 // A file that the game did not write whole is kept as a backup before it is replaced.
 bool NeedsBackup(const FileScores& file) { return file.read < HIGH_SCORE_COUNT || !file.whole; }
-
-// The name KeepBackup will use: the first free one, or one that already is this very file.
-std::string FreeBackupName(const std::string& target) {
-    const std::string base = target + ".bak";
-    struct stat file;
-    bool have_file = stat(target.c_str(), &file) == 0;
-    for (int n = 0; n < MAX_BACKUP_NAMES; ++n) {
-        std::string name = n == 0 ? base : base + "." + std::to_string(n);
-        struct stat info;
-        if (lstat(name.c_str(), &info) != 0) return name;
-        if (have_file && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return name;
-    }
-    return base;
-}
 
 void ReportUnreadable(const std::string& why) {
     if (unreadable_reported) return;
@@ -165,15 +150,14 @@ void LoadHighScores() {
     for (int i = 0; i < file.read; ++i) high_scores[i] = file.values[i];
     if (file.read < HIGH_SCORE_COUNT) {
         std::fprintf(stderr, "vandrel: %s holds only %d readable scores of %d; it will be kept as %s\n",
-                     score_path.c_str(), file.read, HIGH_SCORE_COUNT, FreeBackupName(target).c_str());
+                     score_path.c_str(), file.read, HIGH_SCORE_COUNT, BackupName(target, target + ".bak").c_str());
     }
 }
 
 void SaveHighScores() {
     if (!saving_enabled) return;
-    struct stat info;
     // Nothing new to write: leave the file as it is, so that an idle copy undoes no one's record.
-    if (!unsaved && stat(score_path.c_str(), &info) == 0) return;
+    if (!unsaved && PathExists(score_path)) return;
     MergeAndSave();
 }
 
