@@ -64,11 +64,14 @@ open_stops)
     SDL_AUDIODRIVER=dummy "$game" --data-dir watch long/last_replay.txt 2>>game.err &
     pid=$!
     window=
-    for _ in $(seq 100); do
+    # Up to 15 s: a loaded machine's X server can be slow to map a window.
+    for _ in $(seq 300); do
       window=$(xdotool search --name '^Vandrel Ver\.200$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
     check "$how: the window opened" '[ -n "$window" ]'
+    [ -n "$window" ] || echo "the game said: $(head -c 400 game.err)"
     sleep 0.3
     asked=$(date +%s%N)
     if [ "$how" = Escape ]; then

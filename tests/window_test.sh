@@ -90,6 +90,9 @@ sleep 0.5
 shot windowed.xwd
 expect "after fullscreen: panel colour" "$($pixels windowed.xwd 600,450)" 202020
 expect "after fullscreen: grid line at x=100" "$($pixels windowed.xwd 100,30)" 303030
+# Leaving fullscreen can take the focus away for a moment on a busy X server, which pauses the game
+# as a focus loss should: play on, or the ship is never shot down below.
+[ "$(count windowed.xwd ffff00 190,230,360,260)" -gt 20 ] && press p
 
 # Fire held until the ship is down: over GAME OVER (or GAME CLEAR) the window adds how to go on and,
 # the kills being this stage's first score, NEW BEST SCORE (yellow, which nothing in play draws there).
