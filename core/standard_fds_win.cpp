@@ -34,7 +34,9 @@ void HoldStandardDescriptors() {
             _close(spare);
         }
     }
-    for (FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+    for (FILE* stream : {stdin, stdout, stderr}) {
+        if (_fileno(stream) >= 0) _setmode(_fileno(stream), _O_BINARY);
+    }
 }
 
 int FreeDescriptors(int up_to) {

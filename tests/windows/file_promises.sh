@@ -176,6 +176,19 @@ trace_to_stdout)
   [[ $(wc -l <file.trace) == 2000 ]] || fail "the trace has $(wc -l <file.trace) lines"
   ! grep -q $'\r' file.trace || fail "CR in the trace"
   ;;
+closed_streams)
+  # Standard error closed: no message lands in the trace. Standard output closed: a trace sent
+  # there is said lost, status 1.
+  status=0
+  timeout 60 "${game[@]}" --headless --frames 50 --trace run.trace 2>&- || status=$?
+  [[ $status == 0 ]] || fail "exit status $status"
+  [[ $(wc -l <run.trace) == 50 ]] || fail "the trace has $(wc -l <run.trace) lines"
+  [[ $(awk 'NF != 18' run.trace | wc -l) == 0 ]] || fail "foreign lines in the trace: $(awk 'NF != 18' run.trace)"
+  run "${game[@]}" --headless --frames 50 --trace - >&-
+  [[ $status == 1 ]] || fail "exit status $status for a closed standard output"
+  grep -q '^vandrel: cannot write the trace to standard output: Bad file descriptor' "$work/err.txt" ||
+    fail "the closed standard output should be told"
+  ;;
 *)
   echo "unknown case $case"; exit 2
   ;;
