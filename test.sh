@@ -38,7 +38,9 @@ ctest --test-dir build-wasm --output-on-failure -j"$jobs"
 soak_log=$(mktemp)
 tools/soak.py 2000000 --game build/vandrel >"$soak_log" 2>&1 &
 soak_pid=$!
-trap 'kill "$soak_pid" 2>/dev/null; rm -f "$soak_log"' EXIT
+# On the way out (a failure elsewhere too): the soak stopped if still running, its log removed. The
+# soak has usually ended by then, so kill may fail: that is no failure of the tests.
+trap 'kill "$soak_pid" 2>/dev/null || true; rm -f "$soak_log"' EXIT
 npm ci --prefix tests/web --no-audit --no-fund >/dev/null
 node tests/web/page_test.mjs build-web
 node tests/web/faults_test.mjs build-web
