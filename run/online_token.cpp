@@ -1,8 +1,7 @@
-// The token file: read it, or make it once from libsodium's random bytes.
+// The token file: read it, or make it once from the system's random bytes.
 #include "run/online_token.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "core/text_file.h"
+#include "run/online_crypto.h"
 
 const char* const TOKEN_FILE = "online_token";
 
@@ -28,16 +28,12 @@ bool IsHexToken(const std::string& text) {
 // Writes the new token to a private temporary file and links it into place, so two games started
 // at once keep one token between them and a crash leaves no half file.
 bool MakeToken(const std::string& path, std::string& token, std::string& error) {
-    if (sodium_init() < 0) {
+    std::string hex;
+    if (!RandomHex(TOKEN_BYTES, hex)) {
         error = "the random source cannot be opened";
         return false;
     }
-    unsigned char bytes[TOKEN_BYTES];
-    randombytes_buf(bytes, sizeof bytes);
-    char hex[TOKEN_HEX + 1];
-    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-    sodium_memzero(bytes, sizeof bytes);
-    const std::string text = std::string(hex) + "\n";
+    const std::string text = hex + "\n";
     const std::string temporary = path + ".new." + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "run/online_crypto.h"
 #include "run/online_token.h"
 #include "run/outbox.h"
 #include "run/score_client.h"
@@ -114,6 +115,20 @@ TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
 }
 
 #if VANDREL_ONLINE
+TEST(OnlineCrypto, HmacMatchesTheStandardVectorsAndRandomBytesDiffer) {
+    // RFC 4231's test cases 2 (a short key) and 6 (a key longer than the hash's block).
+    EXPECT_EQ(HmacSha256Hex("Jefe", "what do ya want for nothing?"),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(HmacSha256Hex(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+    std::string a, b;
+    ASSERT_TRUE(RandomHex(SHA256_BYTES, a));
+    ASSERT_TRUE(RandomHex(SHA256_BYTES, b));
+    EXPECT_EQ(a.size(), SHA256_BYTES * 2);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(a, b);
+}
+
 TEST(OnlineToken, MadeOnceKeptPrivateAndNeverOverwritten) {
     TempDir dir;
     std::string first, second, error;
