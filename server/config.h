@@ -12,9 +12,9 @@
 constexpr size_t DEFAULT_MAX_BODY = size_t(4) << 20;
 constexpr int DEFAULT_SUBMISSIONS_PER_MINUTE = 30;
 constexpr int RATE_WINDOW_SECONDS = 60;
-// A kept-alive connection holds its thread between requests, so there are more threads than
-// clients at once; they share fewer store connections (each request holds one only for its queries).
-constexpr int DEFAULT_HTTP_THREADS = 32;
+// Threads answering the routes that read the store; a connection holds none while it waits or is
+// read, so a few suffice. They share fewer store connections (each holds one only for its queries).
+constexpr int DEFAULT_HTTP_THREADS = 8;
 constexpr int DEFAULT_STORE_CONNECTIONS = 8;
 constexpr int QUEUE_POLL_MS = 200;  // how often an idle worker looks at the queue
 constexpr int TABLE_LENGTH = 100;   // entries in a table

@@ -5,7 +5,6 @@
 #include <sodium.h>
 
 #include <ctime>
-#include <exception>
 
 #include <nlohmann/json.hpp>
 
@@ -48,9 +47,9 @@ std::string Now(const char* format = "%Y-%m-%dT%H:%M:%SZ") {
     return text;
 }
 
-void Reject(httplib::Response& res, int status, const std::string& reason) {
+void Reject(HttpResponse& res, int status, const std::string& reason) {
     res.status = status;
-    res.set_content(nlohmann::json({{"status", "rejected"}, {"reason", reason}}).dump(), JSON);
+    res.SetContent(nlohmann::json({{"status", "rejected"}, {"reason", reason}}).dump(), JSON);
 }
 
 nlohmann::json RunJson(const StoredRun& run) {
@@ -96,18 +95,18 @@ std::string QuickCheck(const std::string& body) {
     return "";
 }
 
-void Submit(const httplib::Request& req, httplib::Response& res, StorePool& pool, const ServerConfig& config) {
+void Submit(const HttpRequest& req, HttpResponse& res, StorePool& pool, const ServerConfig& config) {
     StorePool::Lease store = pool.Borrow();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    if (store->CountRequest(req.remote_addr, now - now % RATE_WINDOW_SECONDS) > config.submissions_per_minute) {
+    if (store->CountRequest(req.client, now - now % RATE_WINDOW_SECONDS) > config.submissions_per_minute) {
         return Reject(res, 429, "more than " + std::to_string(config.submissions_per_minute) +
                                     " submissions a minute from this address");
     }
     if (req.body.size() > config.max_body) {
         return Reject(res, 413, "the file is larger than " + std::to_string(config.max_body) + " bytes");
     }
-    const std::string name = req.get_header_value("Vandrel-Player");
-    const std::string token = req.get_header_value("Vandrel-Token");
+    const std::string name = req.Header("Vandrel-Player");
+    const std::string token = req.Header("Vandrel-Token");
     if (!IsPlayerName(name)) {
         return Reject(res, 400, "Vandrel-Player must be 1 to " + std::to_string(MAX_PLAYER_NAME) +
                                     " letters, digits, '_', '-' or '.'");
@@ -127,75 +126,68 @@ void Submit(const httplib::Request& req, httplib::Response& res, StorePool& pool
     }
     const StoredRun run = store->AddRun(RunId(req.body), name, req.body, Now());
     res.status = 202;
-    res.set_content(nlohmann::json({{"id", run.id}, {"status", run.status}}).dump(), JSON);
+    res.SetContent(nlohmann::json({{"id", run.id}, {"status", run.status}}).dump(), JSON);
 }
 }  // namespace
 
-void AddRoutes(httplib::Server& server, StorePool& pool, const ServerConfig& config) {
-    server.set_payload_max_length(config.max_body);
-    server.Post("/api/runs", [&](const httplib::Request& req, httplib::Response& res) { Submit(req, res, pool, config); });
-    server.Get(R"(/api/runs/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) {
+    server.Post("/api/runs", "/api/runs", [&](const HttpRequest& req, HttpResponse& res) { Submit(req, res, pool, config); });
+    server.Get(R"(/api/runs/([^/]+))", "/api/runs/ID", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string id = req.matches[1];
         if (!IsRunId(id)) return Reject(res, 404, "no such run");
         std::optional<StoredRun> run = pool.Borrow()->GetRun(id);
         if (!run) return Reject(res, 404, "no such run");
-        res.set_content(RunJson(*run).dump(), JSON);
+        res.SetContent(RunJson(*run).dump(), JSON);
     });
-    server.Get(R"(/runs/([^/]+)\.vreplay)", [&](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/runs/([^/]+)\.vreplay)", "/runs/ID.vreplay", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string id = req.matches[1];
         std::optional<std::string> body;
         if (IsRunId(id)) body = pool.Borrow()->GetReplay(id);
         if (!body) return Reject(res, 404, "no such run");
-        res.set_content(*body, "application/x-vandrel-replay");
+        res.SetContent(*body, "application/x-vandrel-replay");
     });
-    server.Get(R"(/api/tables/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/api/tables/([^/]+))", "/api/tables/STAGE", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string stage = req.matches[1];
         if (stage.size() != 1 || stage[0] < '0' || stage[0] >= '0' + STAGE_COUNT) {
             return Reject(res, 404, "stages are 0 to " + std::to_string(STAGE_COUNT - 1));
         }
-        res.set_content(TableJson(pool.Borrow()->StageTable(stage[0] - '0', TABLE_LENGTH), false).dump(), JSON);
+        res.SetContent(TableJson(pool.Borrow()->StageTable(stage[0] - '0', TABLE_LENGTH), false).dump(), JSON);
     });
-    server.Get("/api/daily", [&](const httplib::Request&, httplib::Response& res) {
+    server.Get("/api/daily", "/api/daily", [&](const HttpRequest&, HttpResponse& res) {
         const std::string day = Now("%Y-%m-%d");
-        res.set_content(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
+        res.SetContent(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
     });
-    server.Get(R"(/api/daily/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/api/daily/([^/]+))", "/api/daily/DAY", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string day = req.matches[1];
         if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");
         nlohmann::json j = TableJson(pool.Borrow()->SeedTable(DailySeed(day), TABLE_LENGTH), true);
         j["date"] = day;
         j["seed"] = DailySeed(day);
-        res.set_content(j.dump(), JSON);
+        res.SetContent(j.dump(), JSON);
     });
-    server.Get("/", [&pool, &config](const httplib::Request&, httplib::Response& res) {
+    server.Get("/", "/", [&pool, &config](const HttpRequest&, HttpResponse& res) {
         StorePool::Lease store = pool.Borrow();
         std::vector<std::vector<TableEntry>> tables;
         for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
         const std::string day = Now("%Y-%m-%d");
-        res.set_content(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH),
+        res.SetContent(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH),
                                    !config.page.empty()),
                         "text/html; charset=utf-8");
     });
-    // Errors the library answers itself (a body over the cap, an unknown path) in the same shape.
-    server.set_error_handler([&config](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        std::string why = res.status == 404 ? "no such page" : "bad request";
+    // Answers the front door gives itself (no route, a request too large or unreadable, too many
+    // connections, a route that failed) in the same shape.
+    server.OnError([&config](const HttpRequest& req, HttpResponse& res) {
+        std::string why = "bad request";
+        if (res.status == 404) why = "no such page";
+        if (res.status == 500) why = "the server failed";
+        if (res.status == 431) why = "the request's head is too large";
+        if (res.status == 503) why = "too many connections from this address";
         if (res.status == 413) {
-            // The library caps form bodies far below the file cap: a replay is not a form.
-            why = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded"
+            // Form bodies are capped far below the file cap: a replay is not a form.
+            why = req.Header("Content-Type") == "application/x-www-form-urlencoded"
                       ? "send the file as application/x-vandrel-replay, not as a form"
                       : "the file is larger than " + std::to_string(config.max_body) + " bytes";
         }
         Reject(res, res.status, why);
-    });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
-        std::string what = "the server failed";
-        try {
-            if (e) std::rethrow_exception(e);
-        } catch (const std::exception& ex) {
-            std::fprintf(stderr, "vandrel-scores: %s\n", ex.what());
-        } catch (...) {
-        }
-        Reject(res, 500, what);
     });
 }

@@ -15,6 +15,8 @@
 #include "server/admin.h"
 #include "server/config.h"
 #include "server/http_api.h"
+#include "server/http_server.h"
+#include "server/page_files.h"
 #include "server/players.h"
 #include "server/store_pool.h"
 #include "server/verify_child.h"
@@ -145,29 +147,25 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
-    httplib::Server server;
-    const int threads = config.http_threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Each answer is written as a header and then a body: with Nagle's algorithm on, the body
-    // waits for the client's delayed acknowledgement (40 ms on Linux).
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
+    HttpLimits limits;
+    limits.max_body = config.max_body;
+    limits.pool_threads = config.http_threads;
+    limits.keep_alive_requests = KEEP_ALIVE_REQUESTS;
+    HttpServer server(limits);
     AddRoutes(server, pool, config);
     // The game's page beside the tables, so WATCH and a run sent from the page share one origin.
-    if (!config.page.empty() && !server.set_mount_point("/page", config.page)) {
-        std::fprintf(stderr, "vandrel-scores: --page %s is not a folder\n", config.page.c_str());
-        return 1;
+    PageFiles page;
+    if (!config.page.empty()) {
+        if (!page.Open(config.page)) {
+            std::fprintf(stderr, "vandrel-scores: --page %s is not a folder\n", config.page.c_str());
+            return 1;
+        }
+        server.Get("/page(/.*)?", "/page", [&page](const HttpRequest& req, HttpResponse& res) { page.Serve(req, res); },
+                   RunOn::LOOP);
     }
-    // The page's web app manifest, which phones read to install it on their home screen.
-    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
-    int port = config.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(config.host);
-    } else if (!server.bind_to_port(config.host, port)) {
-        port = -1;
-    }
+    const int port = server.Listen(config.host, config.port, error);
     if (port < 0) {
-        std::fprintf(stderr, "vandrel-scores: cannot listen on %s:%d\n", config.host.c_str(), config.port);
+        std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
     std::printf("vandrel-scores: listening on %s:%d\n", config.host.c_str(), port);
@@ -175,10 +173,10 @@ int Serve(int argc, char** argv) {
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stops, &sig);
-        server.stop();
+        server.Stop();
     });
     stopper.detach();
-    server.listen_after_bind();
+    server.Run();
     workers.Stop();
     return 0;
 }
