@@ -130,10 +130,11 @@ OnlineSender::Step OnlineSender::Advance(OutboxEntry& entry) {
             return Step::DECIDED;
         }
         entry.state = "SENT " + answer.id;
+        entry.player = account_.name;
         WriteOutboxState(outbox_, entry);
         return Step::SENT;
     }
-    const ServerAnswer answer = client_.Verdict(entry.server, SentId(entry.state));
+    const ServerAnswer answer = client_.Verdict(entry.server, SentId(entry.state), entry.player);
     if (answer.reply == Reply::UNREACHABLE) return Step::DOWN;
     if (answer.reply == Reply::PENDING) return Step::PENDING;
     Decide(entry, answer);

@@ -48,8 +48,9 @@ std::string SentId(const std::string& state) { return state.rfind("SENT ", 0) ==
 std::string OutboxCopy(const std::string& folder, const std::string& name) { return InFolder(folder, name); }
 
 bool WriteOutboxState(const std::string& folder, const OutboxEntry& entry) {
-    const std::string text = "state " + entry.state + "\nserver " + entry.server + "\nstage " +
-                             std::to_string(entry.stage) + "\nscore " + std::to_string(entry.score) + "\n";
+    std::string text = "state " + entry.state + "\nserver " + entry.server + "\nstage " + std::to_string(entry.stage) +
+                       "\nscore " + std::to_string(entry.score) + "\n";
+    if (!entry.player.empty()) text += "player " + entry.player + "\n";
     return WriteFileAtomically(InFolder(folder, entry.name + STATE_EXTENSION), text);
 }
 
@@ -72,6 +73,8 @@ bool ReadOutboxState(const std::string& folder, const std::string& name, OutboxE
             has_state = !value.empty();
         } else if (key == "server") {
             read.server = value;
+        } else if (key == "player") {
+            read.player = value;
         } else if (key == "stage") {
             has_stage = SmallNumber(value, read.stage);
         } else if (key == "score") {

@@ -14,11 +14,12 @@ std::string OutboxBesideReplays(const std::string& replay_folder);
 
 // One run on its way: NAME.vreplay (the copy sent, removed once the server has decided) and
 // NAME.state, lines "state QUEUED|SENT ID|LISTED #RANK|LISTED|REFUSED: REASON", "server URL",
-// "stage S", "score N".
+// "stage S", "score N", and once sent "player NAME" (whose run the server must list it as).
 struct OutboxEntry {
     std::string name;   // the replay's file name, as in replays/
     std::string state;  // as shown in the browser
     std::string server;
+    std::string player;  // the name it was sent under; "" before it was sent (or in older files)
     int stage = 0;
     int score = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <memory>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +91,15 @@ bool Int(const nlohmann::json& j, const char* key, int low, int high, int& value
     return true;
 }
 
+// Names are one player's in every case of their letters.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
 // A refusal answered with its reason, or the reason a non-JSON answer gives.
 std::string ReasonOf(long status, const nlohmann::json& j) {
     const std::string reason = j.is_object() ? Text(j, "reason") : "";
@@ -100,6 +111,26 @@ std::string ServerUrl(const std::string& server, const std::string& path) {
     std::string url = server;
     if (!url.empty() && url.back() == '/') url.pop_back();
     return url + path;
+}
+
+std::string ServerOrigin(const std::string& server) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, server.c_str(), 0) != CURLUE_OK) return "";
+    std::string parts[3];
+    const CURLUPart wanted[3] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+    for (int i = 0; i < 3; ++i) {
+        char* part = nullptr;
+        // No port is a default port, which the origin leaves out.
+        if (curl_url_get(url.get(), wanted[i], &part, CURLU_NO_DEFAULT_PORT) == CURLUE_OK && part != nullptr) {
+            parts[i] = part;
+        }
+        curl_free(part);
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (char& c : parts[i]) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if ((parts[0] != "http" && parts[0] != "https") || parts[1].empty()) return "";
+    return parts[0] + "://" + parts[1] + (parts[2].empty() ? "" : ":" + parts[2]);
 }
 
 ServerAnswer ReadSubmitAnswer(long status, const std::string& body) {
@@ -118,7 +149,7 @@ ServerAnswer ReadSubmitAnswer(long status, const std::string& body) {
     return Unreachable("the server answered " + std::to_string(status));
 }
 
-ServerAnswer ReadRunAnswer(long status, const std::string& body) {
+ServerAnswer ReadRunAnswer(long status, const std::string& body, const std::string& player) {
     const nlohmann::json j = Object(body);
     if (status == 404) return Refused("the server no longer has this run");
     if (status != 200 || !j.is_object()) return Unreachable("the server answered " + std::to_string(status));
@@ -133,6 +164,8 @@ ServerAnswer ReadRunAnswer(long status, const std::string& body) {
     if (state != "verified" || !Int(j, "stage", 0, 99, answer.stage) || !Int(j, "score", 0, 2000000000, answer.score)) {
         return Unreachable("the server's answer about the run cannot be read");
     }
+    const std::string listed_as = Text(j, "player");
+    if (!player.empty() && !listed_as.empty() && !SameName(listed_as, player)) return Refused("this run was sent first by " + listed_as);
     answer.reply = Reply::LISTED;
     return answer;
 }
@@ -195,6 +228,9 @@ bool ScoreClient::Request(const std::string& url, const std::string* body, const
         headers = curl_slist_append(headers, "Content-Type: application/x-vandrel-replay");
         headers = curl_slist_append(headers, ("Vandrel-Player: " + account->name).c_str());
         headers = curl_slist_append(headers, ("Vandrel-Token: " + account->token).c_str());
+        if (!account->old_token.empty()) {
+            headers = curl_slist_append(headers, ("Vandrel-Old-Token: " + account->old_token).c_str());
+        }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
@@ -231,12 +267,12 @@ bool ScoreClient::Daily(const std::string& server, uint32_t& seed, std::string& 
     return ReadDailyAnswer(status, body, seed, day, reason);
 }
 
-ServerAnswer ScoreClient::Verdict(const std::string& server, const std::string& id) const {
+ServerAnswer ScoreClient::Verdict(const std::string& server, const std::string& id, const std::string& player) const {
     long status = 0;
     std::string body, reason;
     if (!IsRunId(id)) return Refused("not a run id");
     if (!Request(ServerUrl(server, "/api/runs/" + id), nullptr, nullptr, status, body, reason)) return Unreachable(reason);
-    ServerAnswer answer = ReadRunAnswer(status, body);
+    ServerAnswer answer = ReadRunAnswer(status, body, player);
     if (answer.reply != Reply::LISTED) return answer;
     answer.id = id;
     // The rank is the table's; a run below it is listed without one.

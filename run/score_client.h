@@ -10,7 +10,8 @@
 struct ScoreAccount {
     std::string server;  // http://HOST:PORT or https://..., no trailing slash needed
     std::string name;
-    std::string token;   // 64 hex digits
+    std::string token;      // 64 hex digits, this server's own
+    std::string old_token;  // the token of older games, to this server only when it heard it before; or ""
 };
 
 enum class Reply {
@@ -33,9 +34,11 @@ struct ServerAnswer {
 // Largest answer read from the server; anything longer is no answer of its.
 constexpr size_t MAX_ANSWER_BYTES = 1 << 20;
 
-// The server's answers, read from their status code and JSON body (exposed for the tests).
+// The server's answers, read from their status code and JSON body (exposed for the tests). A run
+// the server lists under another name than the player's ("" asks no name) is refused: it is
+// someone else's.
 ServerAnswer ReadSubmitAnswer(long status, const std::string& body);
-ServerAnswer ReadRunAnswer(long status, const std::string& body);
+ServerAnswer ReadRunAnswer(long status, const std::string& body, const std::string& player);
 // The run's place in a GET /api/tables/STAGE answer, 0 when it is not in it.
 int RankInTable(const std::string& body, const std::string& id);
 // Today's seed from a GET /api/daily answer; false with reason when it holds none.
@@ -46,8 +49,8 @@ class ScoreClient {
 public:
     explicit ScoreClient(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
     ServerAnswer Submit(const ScoreAccount& account, const std::string& replay_text) const;
-    // The verdict on a run sent before; LISTED comes with its rank from the stage's table.
-    ServerAnswer Verdict(const std::string& server, const std::string& id) const;
+    // The verdict on a run the player sent before; LISTED comes with its rank from the stage's table.
+    ServerAnswer Verdict(const std::string& server, const std::string& id, const std::string& player) const;
     // Today's seed and date (YYYY-MM-DD) from the server; false with a one-line reason.
     bool Daily(const std::string& server, uint32_t& seed, std::string& day, std::string& reason) const;
 
@@ -60,3 +63,6 @@ private:
 
 // The server address with one trailing '/' removed, and the path after it.
 std::string ServerUrl(const std::string& server, const std::string& path);
+// The origin of a server address as a browser writes it: "https://host" or "http://host:port",
+// scheme and host in lower case, no default port, no path; "" when it is no http or https URL.
+std::string ServerOrigin(const std::string& server);

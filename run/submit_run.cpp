@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -36,20 +37,39 @@ int Say(const std::string& line, int code) {
 }
 }  // namespace
 
-bool OnlineAccount(const Options& options, const Settings& settings, const std::string& config_folder,
-                   ScoreAccount& account, std::string& error) {
+bool OnlineAccount(const Options& options, const Settings& settings, const Places& places, ScoreAccount& account,
+                   std::string& error) {
     account.server = !options.server.empty() ? options.server : settings.score_server;
     account.name = !options.name.empty() ? options.name : !settings.player_name.empty() ? settings.player_name
                                                                                         : LoginName();
-    if (!MakePrivateFolder(config_folder, error)) return false;
-    return LoadOrMakeToken(InFolder(config_folder, TOKEN_FILE), account.token, error);
+    const std::string origin = ServerOrigin(account.server);
+    if (origin.empty()) {
+        error = account.server + " is not an http:// or https:// address";
+        return false;
+    }
+    if (!MakePrivateFolder(places.config, error)) return false;
+    // The servers an older game sent its one token to: the one the settings name and those the
+    // outbox says it sent runs to. Never this start's --server, which may be any server at all.
+    auto old_servers = [&] {
+        std::vector<std::string> servers = {ServerOrigin(settings.score_server)};
+        for (const OutboxEntry& sent : ListOutbox(OutboxFolder(places.user_data))) {
+            servers.push_back(ServerOrigin(sent.server));
+        }
+        return servers;
+    };
+    OnlineKeys keys;
+    if (!LoadOnlineKeys(places.config, old_servers, keys, error)) return false;
+    account.token = ServerToken(keys.secret, origin);
+    const bool heard = std::find(keys.old_servers.begin(), keys.old_servers.end(), origin) != keys.old_servers.end();
+    account.old_token = heard ? keys.old_token : "";
+    return true;
 }
 
 int SubmitRun(const Options& options, const Places& places) {
     const Settings settings = LoadSettings(InFolder(places.config, SettingsPath()));
     ScoreAccount account;
     std::string error, text, why;
-    if (!OnlineAccount(options, settings, places.config, account, error)) return Say("unreachable: " + error, EXIT_UNREACHABLE);
+    if (!OnlineAccount(options, settings, places, account, error)) return Say("unreachable: " + error, EXIT_UNREACHABLE);
     bool too_large = false;
     if (!ReadFileText(options.submit, MAX_SUBMITTED_BYTES, text, too_large, why)) {
         return Say("cannot read " + options.submit + ": " + why, EXIT_UNREACHABLE);
@@ -61,7 +81,7 @@ int SubmitRun(const Options& options, const Places& places) {
     if (sent.reply == Reply::REFUSED) return Say("refused: " + sent.reason, EXIT_REFUSED);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SUBMIT_VERDICT_MS);
     while (std::chrono::steady_clock::now() < deadline) {
-        const ServerAnswer verdict = client.Verdict(account.server, sent.id);
+        const ServerAnswer verdict = client.Verdict(account.server, sent.id, account.name);
         if (verdict.reply == Reply::REFUSED) return Say("refused: " + verdict.reason, EXIT_REFUSED);
         if (verdict.reply == Reply::UNREACHABLE) {
             return Say("unreachable: " + account.server + ": " + verdict.reason, EXIT_UNREACHABLE);
@@ -111,7 +131,7 @@ std::unique_ptr<OnlineSender> StartSending(const Options& options, const Setting
     ScoreAccount account;
     std::string error;
     const std::string outbox = OutboxFolder(places.user_data);
-    if (!OnlineAccount(options, settings, places.config, account, error) || !MakePrivateFolder(outbox, error)) {
+    if (!OnlineAccount(options, settings, places, account, error) || !MakePrivateFolder(outbox, error)) {
         std::fprintf(stderr, "vandrel: %s; runs are not sent to the score server\n", error.c_str());
         return nullptr;
     }

@@ -17,10 +17,10 @@ constexpr int SEND_GRACE_MS = 15000;
 constexpr int SUBMIT_VERDICT_MS = 120000;
 
 // The server and name from the command line, else the settings, else the built-in address and
-// the login name; the token from the settings folder, made there on first use. False with a
-// one-line reason.
-bool OnlineAccount(const Options& options, const Settings& settings, const std::string& config_folder,
-                   ScoreAccount& account, std::string& error);
+// the login name; the server's own token from the secret in the settings folder (made there on
+// first use), and the old token when this server heard it before. False with a one-line reason.
+bool OnlineAccount(const Options& options, const Settings& settings, const Places& places, ScoreAccount& account,
+                   std::string& error);
 
 // vandrel --submit FILE: one line on standard output; 0 listed, 1 refused, 2 unreachable or usage.
 int SubmitRun(const Options& options, const Places& places);

@@ -197,9 +197,9 @@ def main():
     check(queued and set(queued.values()) == {"QUEUED"}, f"with the server down: {queued}")
     for replay in queued:
         check(os.path.exists(os.path.join(data, "outbox", replay)), f"{replay} has no copy in the outbox")
-    mode = stat.S_IMODE(os.stat(os.path.join(data, "online_token")).st_mode)
-    check(mode == 0o600, f"the token file has mode {oct(mode)}")
-    token = open(os.path.join(data, "online_token")).read()
+    mode = stat.S_IMODE(os.stat(os.path.join(data, "online_secret")).st_mode)
+    check(mode == 0o600, f"the secret's file has mode {oct(mode)}")
+    token = open(os.path.join(data, "online_secret")).read()
 
     page = os.path.join(tmp, "page")
     os.makedirs(page)
@@ -210,7 +210,7 @@ def main():
         # Server back: the next session (no runs of its own) sends what waited, each listed once.
         session(down, url, "bea", 11, keys="0\n5 ESC\n")
         check_listed_once(server, data, "bea", "server back")
-        check(open(os.path.join(data, "online_token")).read() == token, "the token changed between sessions")
+        check(open(os.path.join(data, "online_secret")).read() == token, "the secret changed between sessions")
         print("ok: with the server down the runs wait in the outbox; back, each is listed once")
 
         # A session with the server up sends its runs itself.

@@ -28,6 +28,8 @@ TEST(ScoreClient, SubmitAnswersAreReadWithBounds) {
         {202, "[1, 2", Reply::UNREACHABLE, "no run id"},
         {422, "{\"status\": \"rejected\", \"reason\": \"a practice run\\nsecond line\"}", Reply::REFUSED,
          "a practice run second line"},
+        {409, "{\"status\": \"rejected\", \"reason\": \"this run was sent first by ace\", \"id\": \"" + ID + "\"}",
+         Reply::REFUSED, "this run was sent first by ace"},
         {403, "<html>nope</html>", Reply::REFUSED, "the server answered 403"},
         {400, "{\"reason\": \"" + std::string(5000, 'x') + "\"}", Reply::REFUSED, "xxxx"},
         {429, "{\"reason\": \"slow down\"}", Reply::UNREACHABLE, "slow down"},
@@ -45,8 +47,8 @@ TEST(ScoreClient, SubmitAnswersAreReadWithBounds) {
 }
 
 TEST(ScoreClient, RunAnswersAndRanks) {
-    EXPECT_EQ(ReadRunAnswer(200, "{\"status\": \"pending\"}").reply, Reply::PENDING);
-    const ServerAnswer listed = ReadRunAnswer(200, "{\"status\": \"verified\", \"stage\": 3, \"score\": 1200}");
+    EXPECT_EQ(ReadRunAnswer(200, "{\"status\": \"pending\"}", "ace").reply, Reply::PENDING);
+    const ServerAnswer listed = ReadRunAnswer(200, "{\"status\": \"verified\", \"stage\": 3, \"score\": 1200}", "ace");
     EXPECT_EQ(listed.reply, Reply::LISTED);
     EXPECT_EQ(listed.stage, 3);
     EXPECT_EQ(listed.score, 1200);
@@ -54,12 +56,21 @@ TEST(ScoreClient, RunAnswersAndRanks) {
     for (const char* body : {"{\"status\": \"verified\", \"stage\": -1, \"score\": 5}",
                              "{\"status\": \"verified\", \"stage\": 1, \"score\": 1e300}",
                              "{\"status\": \"verified\", \"stage\": 1}", "{\"status\": \"maybe\"}", "null"}) {
-        EXPECT_EQ(ReadRunAnswer(200, body).reply, Reply::UNREACHABLE) << body;
+        EXPECT_EQ(ReadRunAnswer(200, body, "ace").reply, Reply::UNREACHABLE) << body;
     }
-    const ServerAnswer refused = ReadRunAnswer(200, "{\"status\": \"rejected\", \"reason\": \"replay desync at pass 9\"}");
+    const ServerAnswer refused =
+        ReadRunAnswer(200, "{\"status\": \"rejected\", \"reason\": \"replay desync at pass 9\"}", "ace");
     EXPECT_EQ(refused.reply, Reply::REFUSED);
     EXPECT_EQ(refused.reason, "replay desync at pass 9");
-    EXPECT_EQ(ReadRunAnswer(404, "").reply, Reply::REFUSED);
+    EXPECT_EQ(ReadRunAnswer(404, "", "ace").reply, Reply::REFUSED);
+    // A verified run is the player's only under their name (in any case of its letters): one listed
+    // for someone else was theirs first, whatever the server said when it was sent.
+    const std::string verified = "{\"status\": \"verified\", \"stage\": 3, \"score\": 1200, \"player\": ";
+    EXPECT_EQ(ReadRunAnswer(200, verified + "\"ACE\"}", "ace").reply, Reply::LISTED);
+    const ServerAnswer theirs = ReadRunAnswer(200, verified + "\"rival\\n<b>\"}", "ace");
+    EXPECT_EQ(theirs.reply, Reply::REFUSED);
+    EXPECT_EQ(theirs.reason, "this run was sent first by rival <b>");
+    EXPECT_EQ(ReadRunAnswer(200, verified + "\"rival\"}", "").reply, Reply::LISTED);  // a state of older games
 
     const std::string table = "{\"entries\": [{\"rank\": 1, \"run\": \"aa\"}, {\"rank\": \"2\", \"run\": \"" + ID +
                               "\"}, {\"rank\": 3, \"run\": \"" + ID + "\"}]}";
@@ -92,6 +103,7 @@ TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
     entry.name = "20261214-010203-004_stage2_score50.vreplay";
     entry.state = "REFUSED: replay desync at pass 9";
     entry.server = "http://127.0.0.1:8080";
+    entry.player = "Ace";
     entry.stage = 2;
     entry.score = 50;
     ASSERT_TRUE(WriteOutboxState(dir.path(), entry));
@@ -103,6 +115,7 @@ TEST(Outbox, StatesRoundTripAndBadFilesAreSkipped) {
     EXPECT_EQ(listed[0].name, entry.name);
     EXPECT_EQ(listed[0].state, entry.state);
     EXPECT_EQ(listed[0].server, entry.server);
+    EXPECT_EQ(listed[0].player, "Ace");
     EXPECT_EQ(listed[0].stage, 2);
     EXPECT_EQ(listed[0].score, 50);
     EXPECT_EQ(listed[1].name, "d.vreplay");
@@ -129,7 +142,26 @@ TEST(OnlineCrypto, HmacMatchesTheStandardVectorsAndRandomBytesDiffer) {
     EXPECT_NE(a, b);
 }
 
+TEST(ScoreClient, ServerOriginsAreWrittenAsBrowsersWriteThem) {
+    const struct {
+        const char* server;
+        const char* origin;
+    } cases[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"HTTP://Scores.Example.ORG:80/tables/", "http://scores.example.org"},
+        {"https://scores.example.org:443", "https://scores.example.org"},
+        {"https://scores.example.org:8443/x?y#z", "https://scores.example.org:8443"},
+        {"http://[::1]:9000", "http://[::1]:9000"},
+        {"ftp://scores.example.org", ""},
+        {"scores.example.org", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ServerOrigin(c.server), c.origin) << c.server;
+}
+
 TEST(OnlineToken, MadeOnceKeptPrivateAndNeverOverwritten) {
+    const char* const TOKEN_FILE = SECRET_FILE;
     TempDir dir;
     std::string first, second, error;
     ASSERT_TRUE(LoadOrMakeToken(dir.File(TOKEN_FILE), first, error)) << error;
@@ -148,6 +180,51 @@ TEST(OnlineToken, MadeOnceKeptPrivateAndNeverOverwritten) {
     EXPECT_FALSE(LoadOrMakeToken(dir.File(TOKEN_FILE), second, error));
     EXPECT_NE(error.find("does not hold a token"), std::string::npos) << error;
     EXPECT_EQ(dir.Read(TOKEN_FILE), "not a token\n");
+}
+
+TEST(OnlineToken, EachServerHearsItsOwnTokenAndTheOldOneOnlyWhereItWasHeard) {
+    const std::string old_token(64, 'a');
+    TempDir dir;
+    dir.Write(OLD_TOKEN_FILE, old_token + "\n");
+    int asked = 0;
+    auto reached = [&] {
+        ++asked;
+        return std::vector<std::string>{"http://b.example", "http://a.example:8080", "http://b.example", "x\ny", ""};
+    };
+    OnlineKeys keys;
+    std::string error;
+    ASSERT_TRUE(LoadOnlineKeys(dir.path(), reached, keys, error)) << error;
+    EXPECT_EQ(keys.old_token, old_token);
+    EXPECT_EQ(keys.old_servers, (std::vector<std::string>{"http://a.example:8080", "http://b.example"}));
+    EXPECT_EQ(dir.Read(OLD_TOKEN_SERVERS_FILE), "http://a.example:8080\nhttp://b.example\n");
+    EXPECT_EQ(keys.secret.size(), 64u);
+    EXPECT_NE(keys.secret, old_token);
+    EXPECT_EQ(dir.Read(OLD_TOKEN_FILE), old_token + "\n");
+    // Later starts keep the list the first one wrote, whatever servers are known by then.
+    OnlineKeys again;
+    auto later = [&] {
+        ++asked;
+        return std::vector<std::string>{"http://hostile.example"};
+    };
+    ASSERT_TRUE(LoadOnlineKeys(dir.path(), later, again, error)) << error;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(again.secret, keys.secret);
+    EXPECT_EQ(again.old_servers, keys.old_servers);
+
+    // Each origin its own token, none of them the secret or the old token.
+    const std::string a = ServerToken(keys.secret, "http://a.example:8080");
+    EXPECT_EQ(a, HmacSha256Hex(keys.secret, "http://a.example:8080"));
+    EXPECT_NE(a, ServerToken(keys.secret, "http://a.example:8081"));
+    EXPECT_NE(a, keys.secret);
+
+    // A player with no old token gets no list.
+    TempDir fresh;
+    OnlineKeys none;
+    ASSERT_TRUE(LoadOnlineKeys(fresh.path(), reached, none, error)) << error;
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(none.old_token.empty());
+    EXPECT_TRUE(none.old_servers.empty());
+    EXPECT_FALSE(fresh.Exists(OLD_TOKEN_SERVERS_FILE));
 }
 #endif
 }  // namespace
