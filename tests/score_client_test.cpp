@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "run/online_token.h"
-#include "run/outbox.h"
-#include "run/score_client.h"
+#include "run/online/online_token.h"
+#include "run/online/outbox.h"
+#include "run/online/score_client.h"
 #include "temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/score_client.h"
+#include "run/online/score_client.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
