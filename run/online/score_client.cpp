@@ -71,10 +71,39 @@ ServerAnswer Refused(const std::string& reason) {
     return answer;
 }
 
-// A JSON object, or a null value when the body is not one.
+// Answers are flat: an object, at most a list in it (a table's entries) and objects in that list.
+constexpr int MAX_ANSWER_DEPTH = 3;
+
+// Reads a body through without keeping it and fails as soon as it nests deeper than an answer does:
+// a value nested thousands deep would take the stack of every recursive walk over it (a copy, a
+// comparison), wherever the game is when the answer comes.
+class FlatAnswer : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++depth_ <= MAX_ANSWER_DEPTH; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth_ >= 0; }
+    bool start_array(std::size_t) override { return ++depth_ <= MAX_ANSWER_DEPTH; }
+    bool end_array() override { return --depth_ >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+};
+
+// A JSON object no deeper than an answer, or a null value when the body is not one.
 nlohmann::json Object(const std::string& body) {
+    FlatAnswer flat;
+    if (!nlohmann::json::sax_parse(body, &flat)) return nlohmann::json();
     nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    return j.is_object() ? j : nlohmann::json();
+    if (!j.is_object()) return nlohmann::json();
+    return j;
 }
 
 std::string Text(const nlohmann::json& j, const char* key) {
