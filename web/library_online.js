@@ -1,5 +1,5 @@
-// Sends the page's runs to the score server that serves the page (same origin, nothing else), as
-// the game does from the desktop: with "ONLINE SCORES" on, a run kept in replays/ that beats the
+// Sends the page's runs to the score server that serves the page (same origin, nothing else, with
+// a token for this origin alone), as the game does from the desktop: with "ONLINE SCORES" on, a run kept in replays/ that beats the
 // player's best sent to this server for its stage is queued in outbox/ (a copy and a state file,
 // in the game's own format, so the replay browser shows QUEUED, SENT, LISTED #RANK or REFUSED)
 // and sent with fetch; a reload takes up whatever the outbox still holds.
@@ -46,19 +46,37 @@ var LibraryOnline = {
       });
       return found;
     },
-    // The player's token, made on first use from the browser's random source.
-    token: function() {
-      var path = VO.folder('online_token');
-      var kept = (VO.read(path) || '').trim();
-      if (/^[0-9a-f]{64}$/.test(kept)) return kept;
+    // The page's keys, as the game's: a secret made on first use from the browser's random source
+    // and never sent; this origin's token, HMAC-SHA256 of the origin under the secret; and the token
+    // pages before sent as it was, which only this origin (the page's storage is its own) ever heard.
+    hex: function(bytes) {
+      return Array.prototype.map.call(bytes, function(b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
+    },
+    kept: function(name) {
+      var kept = (VO.read(VO.folder(name)) || '').trim();
+      return /^[0-9a-f]{64}$/.test(kept) ? kept : '';
+    },
+    secret: function() {
+      var kept = VO.kept('online_secret');
+      if (kept) return kept;
       var bytes = new Uint8Array(VO.TOKEN_BYTES);
       crypto.getRandomValues(bytes);
-      var made = Array.prototype.map.call(bytes, function(b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
-      VO.write(path, made + '\n');
+      var made = VO.hex(bytes);
+      VO.write(VO.folder('online_secret'), made + '\n');
       return made;
     },
-    // The page has no login name: a name of its own from the token, until settings.ini names one.
-    playerName: function(token) { return VO.settings().name || 'web-' + token.slice(0, 8); },
+    oldToken: function() { return VO.kept('online_token'); },
+    // Resolves with this origin's token (crypto.subtle is there wherever the page may send: https
+    // or the machine's own address).
+    token: function() {
+      var encoder = new TextEncoder();
+      return crypto.subtle.importKey('raw', encoder.encode(VO.secret()), {name: 'HMAC', hash: 'SHA-256'}, false, ['sign'])
+          .then(function(key) { return crypto.subtle.sign('HMAC', key, encoder.encode(location.origin)); })
+          .then(function(mac) { return VO.hex(new Uint8Array(mac)); });
+    },
+    // The page has no login name: a name of its own from its first token, until settings.ini names one.
+    playerName: function(token) { return VO.settings().name || 'web-' + (VO.oldToken() || token).slice(0, 8); },
+    sameName: function(a, b) { return String(a).toLowerCase() === String(b).toLowerCase(); },
 
     // A replay's header lines: "# key value" up to its start snapshot.
     header: function(text) {
@@ -83,7 +101,8 @@ var LibraryOnline = {
     },
     writeState: function(entry) {
       VO.write(VO.folder('outbox/' + entry.name + '.state'), 'state ' + entry.state + '\nserver ' + entry.server +
-               '\nstage ' + entry.stage + '\nscore ' + entry.score + '\n');
+               '\nstage ' + entry.stage + '\nscore ' + entry.score + '\n' +
+               (entry.player ? 'player ' + entry.player + '\n' : ''));
     },
     entries: function() {
       var names = [];
@@ -206,23 +225,26 @@ var LibraryOnline = {
         VO.decide(entry, 'REFUSED: the copy to send is gone');
         return Promise.resolve(true);
       }
-      var token = VO.token();
-      return fetch('/api/runs', {
-        method: 'POST', credentials: 'same-origin', body: text,
-        headers: {'Content-Type': VO.REPLAY_TYPE, 'Vandrel-Player': VO.playerName(token), 'Vandrel-Token': token},
-      }).then(function(response) {
-        return VO.json(response).then(function(answer) {
-          if (response.status === 202 && answer && /^[0-9a-f]{16,64}$/.test(answer.id || '')) {
-            entry.state = 'SENT ' + answer.id;
-            VO.writeState(entry);
-            return true;
-          }
-          if (response.status >= 400 && response.status < 500 && response.status !== 429) {
-            VO.decide(entry, VO.refusal(answer, response.status));
-            return true;
-          }
-          throw new Error('the server answered ' + response.status);
-        });
+      return VO.token().then(function(token) {
+        var name = VO.playerName(token), old = VO.oldToken();
+        var headers = {'Content-Type': VO.REPLAY_TYPE, 'Vandrel-Player': name, 'Vandrel-Token': token};
+        if (old) headers['Vandrel-Old-Token'] = old;
+        return fetch('/api/runs', {method: 'POST', credentials: 'same-origin', body: text, headers: headers})
+            .then(function(response) {
+              return VO.json(response).then(function(answer) {
+                if (response.status === 202 && answer && /^[0-9a-f]{16,64}$/.test(answer.id || '')) {
+                  entry.state = 'SENT ' + answer.id;
+                  entry.player = name;
+                  VO.writeState(entry);
+                  return true;
+                }
+                if (response.status >= 400 && response.status < 500 && response.status !== 429) {
+                  VO.decide(entry, VO.refusal(answer, response.status));
+                  return true;
+                }
+                throw new Error('the server answered ' + response.status);
+              });
+            });
       });
     },
     // Resolves true with a verdict, false while the server is still verifying.
@@ -240,6 +262,11 @@ var LibraryOnline = {
             return true;
           }
           if (run.status !== 'verified' || !Number.isInteger(run.stage)) throw new Error('an answer that cannot be read');
+          // Listed under another name: the run was someone else's first.
+          if (entry.player && typeof run.player === 'string' && !VO.sameName(run.player, entry.player)) {
+            VO.decide(entry, 'REFUSED: ' + VO.shown('this run was sent first by ' + run.player));
+            return true;
+          }
           return fetch('/api/tables/' + run.stage, {credentials: 'same-origin'}).then(VO.json).then(function(table) {
             var rank = 0;
             (table && Array.isArray(table.entries) ? table.entries : []).forEach(function(row) {
@@ -258,6 +285,11 @@ var LibraryOnline = {
     // Once the stored files are in: asks whether this site is a score server, then takes up the
     // outbox. A site that is not one is never sent anything.
     start: function() {
+      if (!window.crypto || !crypto.subtle) {
+        console.log('vandrel: this page is not served over https: its runs are not sent');
+        VO.server = 'no';
+        return;
+      }
       fetch('/api/daily', {credentials: 'same-origin'}).then(VO.json).then(function(daily) {
         VO.server = daily && typeof daily.date === 'string' ? 'yes' : 'no';
         if (VO.server === 'yes') VO.wake(0);
