@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Online scores in a real window: with ONLINE SCORES on in settings.ini, a run left with T reaches a
-# server on loopback and the replay browser shows it LISTED #1; D on the stage list starts the game
-# again with the day's seed, DAILY in the panel.
+# server on loopback and the replay browser shows it LISTED #1 (and a refused run REFUSED, with the
+# server's reason under the list); D on the stage list starts the game again with the day's seed,
+# DAILY in the panel.
 # Usage: online_window_test.sh GAME SERVER
 set -euo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
@@ -51,6 +52,17 @@ shot browser.xwd
 # the state is drawn after.
 [ "$($pixels browser.xwd --count-colour ffff00 490,74,790,94)" -gt 20 ] && ok "the browser shows the run's state" \
   || bad "no state after the run's row"
+[ "$($pixels browser.xwd --count-colour ffff00 20,534,790,554)" -eq 0 ] || bad "a reason's line under a listed run"
+# A refused run: REFUSED in its row, and the server's reason, too long for the row, on the line
+# under the list (23 rows of 20 pixels from y 74).
+press Escape
+state=$(ls data/outbox/*.state | head -n 1)
+sed -i 's/^state .*/state REFUSED: this run was sent first by somebody else entirely, on 2026-12-14/' "$state"
+press r
+sleep 0.3
+shot refused.xwd
+[ "$($pixels refused.xwd --count-colour ffff00 20,534,790,554)" -gt 200 ] && ok "the browser shows the whole reason" \
+  || bad "no reason under the list for a refused run"
 press Escape
 sleep 0.3
 press d

@@ -25,12 +25,20 @@ namespace {
 constexpr int HEADER_TOP = 50;
 constexpr int LIST_TOP = 74;
 constexpr int LINE = 20;
-constexpr int ROWS = 24;
+// Rows of the list; the line under them holds the cursor's refusal, if any.
+constexpr int ROWS = 23;
 // A row's tap band begins this much above its text, so the bands meet.
 constexpr int TAP_SLACK = 2;
 constexpr int PASSES_PER_SECOND = 60;
-// Characters of a run's state on the score server shown in its row.
+// Characters of a run's state on the score server shown in its row; a refusal's reason, which
+// says why (whose the run was first, what the server found), on a line of its own for the cursor's
+// row, as much as the screen holds.
 constexpr size_t ONLINE_SHOWN = 28;
+constexpr size_t REASON_SHOWN = 95;
+static_assert(20 + 8 * REASON_SHOWN <= SCREEN_WIDTH, "the reason's line fits the screen from x 20");
+const char* const REFUSED = "REFUSED";
+constexpr int REASON_Y = LIST_TOP + LINE * ROWS;
+static_assert(REASON_Y + LINE <= SCREEN_HEIGHT - 30, "the reason's line sits above the keys' line");
 
 // The replays of the folder, each with its state on the score server from the outbox beside it.
 std::vector<ReplayEntry> ListWithStates(const std::string& folder) {
@@ -39,7 +47,7 @@ std::vector<ReplayEntry> ListWithStates(const std::string& folder) {
     for (const OutboxEntry& sent : ListOutbox(OutboxBesideReplays(folder))) states[sent.name] = sent.state;
     for (ReplayEntry& entry : entries) {
         auto state = states.find(entry.name);
-        if (state != states.end()) entry.online = state->second.substr(0, ONLINE_SHOWN);
+        if (state != states.end()) entry.online = state->second.substr(0, REASON_SHOWN);
     }
     return entries;
 }
@@ -81,7 +89,8 @@ std::string Row(const ReplayEntry& e) {
                   mark.c_str());
     // A run sent shows where it stands; a copy queued but not yet described shows as QUEUED.
     if (e.online.rfind("SENT ", 0) == 0) return std::string(row) + "  SENT";
-    return e.online.empty() ? row : std::string(row) + "  " + e.online;
+    if (e.online.rfind(REFUSED, 0) == 0) return std::string(row) + "  " + REFUSED;
+    return e.online.empty() ? row : std::string(row) + "  " + e.online.substr(0, ONLINE_SHOWN);
 }
 
 // The delete question names the run as the list shows it; a damaged file by its name.
@@ -110,6 +119,9 @@ void Draw(Platform& window, const std::vector<ReplayEntry>& entries, size_t curs
         window.DrawText(20, LIST_TOP + LINE * static_cast<int>(i - first), color, Row(entries[i]).c_str());
     }
     if (entries.empty()) window.DrawText(20, LIST_TOP, DIMMED_COLOR, "NO REPLAYS YET: EVERY RUN YOU PLAY IS KEPT HERE");
+    if (cursor < entries.size() && entries[cursor].online.rfind(REFUSED, 0) == 0) {
+        window.DrawText(20, REASON_Y, COLOR_YELLOW, entries[cursor].online.c_str());
+    }
     window.DrawText(20, SCREEN_HEIGHT - 30, question.empty() ? COLOR_WHITE : COLOR_YELLOW,
                     question.empty() ? "Z WATCH  TAB ORDER  DEL DELETE  ESC BACK" : question.c_str());
     window.Present();
