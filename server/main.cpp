@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "server/http_server.h"
 #include "server/page_files.h"
 #include "server/players.h"
+#include "server/rebuild.h"
 #include "server/store_pool.h"
 #include "server/verify_child.h"
 #include "server/worker.h"
@@ -28,6 +28,8 @@ const char* const USAGE =
     "                      [--max-body BYTES] [--http-threads N] [--page DIR]\n"
     "       vandrel-scores verify [--max-session-passes N] [--max-run-passes N]   (a replay on standard input)\n"
     "       vandrel-scores admin --db DB list | remove RUN | remove-player NAME | remove-version game|math VERSION\n"
+    "                                  | retry RUN|all | diff\n"
+    "       vandrel-scores rebuild --db DB [--workers N]   (every kept run verified anew into new tables)\n"
     "       vandrel-scores token   (prints a new player token)\n";
 constexpr int EXIT_USAGE = 2;
 // Requests one connection may carry before the server closes it.
@@ -43,14 +45,6 @@ bool Number(const char* text, long long low, long long high, long long& value) {
     errno = 0;
     value = std::strtoll(text, &end, 10);
     return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
-}
-
-std::string OwnPath() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    path[n] = '\0';
-    return path;
 }
 
 int Verify(int argc, char** argv) {
@@ -141,9 +135,12 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
-    pool.Borrow()->RecoverQueue();
+    if (!pool.Borrow()->OwnQueue(Queue::SERVE, error)) {
+        std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
+        return 1;
+    }
     Workers workers;
-    if (!workers.Start(config, error)) {
+    if (!workers.Start(config, Queue::SERVE, error)) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
@@ -186,6 +183,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "verify") == 0) return Verify(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], "admin") == 0) return AdminMain(argc - 2, argv + 2);
+        if (argc >= 2 && std::strcmp(argv[1], "rebuild") == 0) return RebuildMain(argc - 2, argv + 2);
         if (argc == 2 && std::strcmp(argv[1], "token") == 0) {
             if (!InitCrypto()) return 1;
             std::puts(NewToken().c_str());
