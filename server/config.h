@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/verify_child.h"
 
@@ -31,4 +32,6 @@ struct ServerConfig {
     std::string program;  // this program's path, for starting the verification children
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
     std::string page;  // the game's built page folder served under /page/, "" for none
+    // Reverse proxies whose X-Forwarded-For names the client (IP addresses).
+    std::vector<std::string> trusted_proxies;
 };

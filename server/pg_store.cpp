@@ -156,6 +156,10 @@ public:
     int RemoveGameVersion(const std::string& game) override {
         return Count(Exec("DELETE FROM runs WHERE game = $1", {{game}}));
     }
+    int64_t PendingRuns() override {
+        Result r = Exec("SELECT count(*) FROM runs WHERE status = 'pending'", {});
+        return std::stoll(PQgetvalue(r.get(), 0, 0));
+    }
     int RemoveMathVersion(int math) override {
         return Count(Exec("DELETE FROM runs WHERE math = $1", {{std::to_string(math)}}));
     }

@@ -219,6 +219,11 @@ public:
         s.Bind(1, math).Step();
         return sqlite3_changes(db_);
     }
+    int64_t PendingRuns() override {
+        Statement s(db_, "SELECT count(*) FROM runs WHERE status IN ('pending', 'verifying')");
+        s.Step();
+        return s.Int(0);
+    }
     void RecoverQueue() override {
         // One process owns an SQLite file: what it had taken when it stopped was never finished.
         Statement s(db_, "UPDATE runs SET status = 'pending' WHERE status = 'verifying'");

@@ -79,6 +79,8 @@ public:
     // At start-up: runs a stopped process had taken go back to the queue (PostgreSQL needs none:
     // a taken run is a row lock, let go when its connection ends).
     virtual void RecoverQueue() = 0;
+    // Runs waiting for a verdict, those in hand included.
+    virtual int64_t PendingRuns() = 0;
 
     virtual std::optional<StoredRun> GetRun(const std::string& id) = 0;
     virtual std::optional<std::string> GetReplay(const std::string& id) = 0;
@@ -94,6 +96,7 @@ public:
     virtual int RemoveMathVersion(int math) = 0;
 };
 
-// "postgresql://..." or "postgres://..." opens PostgreSQL, anything else an SQLite file (made if
-// missing). Null with error set when the database cannot be opened or its tables made.
+// "postgresql://..." or "postgres://..." opens PostgreSQL, a path ending in .sqlite or .db an SQLite
+// file (made if missing). Null with error set for anything else, or when the database cannot be
+// opened or its tables made.
 std::unique_ptr<Store> OpenStore(const std::string& db, std::string& error);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "server/metrics.h"
 #include "server/store.h"
 
 bool Workers::Start(const ServerConfig& config, std::string& error) {
@@ -22,8 +23,11 @@ bool Workers::Start(const ServerConfig& config, std::string& error) {
                 try {
                     taken = store->TakeRun(run);
                     if (taken) {
+                        const auto start = std::chrono::steady_clock::now();
                         const RunOutcome outcome = VerifyInChild(config.program, run.body, config.limits);
                         store->FinishRun(run.id, outcome);
+                        Verifications().Add(outcome.verified, std::chrono::duration<double>(
+                                                                  std::chrono::steady_clock::now() - start).count());
                     }
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "vandrel-scores: %s\n", e.what());
