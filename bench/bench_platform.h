@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/headless.h"
-#include "run/key_script.h"
-#include "run/run_platform.h"
+#include "run/records/key_script.h"
+#include "run/records/run_platform.h"
 
 using BenchClock = std::chrono::steady_clock;
 

@@ -9,10 +9,10 @@
 
 #include "bench/stats.h"
 #include "platform/headless.h"
-#include "run/replay_store.h"
+#include "run/records/replay_store.h"
 #include "shell/state.h"
-#include "run/run_replay.h"
-#include "run/snapshot.h"
+#include "run/records/run_replay.h"
+#include "run/state/snapshot.h"
 #include "shell/game.h"
 
 namespace {

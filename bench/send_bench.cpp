@@ -17,8 +17,8 @@
 #include "bench/bench_platform.h"
 #include "bench/scenarios.h"
 #include "bench/stats.h"
-#include "run/online_sender.h"
-#include "run/outbox.h"
+#include "run/online/online_sender.h"
+#include "run/online/outbox.h"
 
 namespace {
 constexpr uint32_t RECORD_SEED = 5;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/store.h"
 #include "server/verify_child.h"
@@ -37,4 +38,6 @@ struct ServerConfig {
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
     std::string page;  // the game's built page folder served under /page/, "" for none
     SubmitLimits submit_limits = DEFAULT_SUBMIT_LIMITS;
+    // Reverse proxies whose X-Forwarded-For names the client (IP addresses).
+    std::vector<std::string> trusted_proxies;
 };

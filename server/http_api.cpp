@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "world/stage_table.h"
-#include "run/replay.h"
-#include "run/run_replay.h"
+#include "run/records/replay.h"
+#include "run/records/run_replay.h"
 #include "server/daily.h"
 #include "server/html_page.h"
 #include "server/players.h"

@@ -72,6 +72,10 @@ std::vector<TableEntry> ReadTable(const SqlRows& rows) {
     return entries;
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string Mib(int64_t bytes) { return std::to_string((bytes + MIB - 1) / MIB) + " MiB"; }
 
 std::string NewSecret() {
@@ -215,6 +219,7 @@ public:
     bool WaitForWork(int timeout_ms, const std::atomic<bool>& stop) override {
         return db_->WaitForQueued(timeout_ms, stop);
     }
+    int64_t PendingRuns() override { return db_->Run(Sql::PENDING_RUNS).Int(0, 0); }
 
     std::optional<StoredRun> GetRun(const std::string& id) override {
         std::optional<StoredRun> run = Run(id);
@@ -404,6 +409,11 @@ std::unique_ptr<Store> OpenStore(const std::string& db, std::string& error) {
         return nullptr;
     }
     const bool postgres = db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
+    // Anything else would become a new SQLite file named after it (a libpq keyword string too).
+    if (!postgres && !EndsWith(db, ".sqlite") && !EndsWith(db, ".db")) {
+        error = "--db takes postgresql://... or an SQLite file whose name ends in .sqlite or .db";
+        return nullptr;
+    }
     std::unique_ptr<Database> database = postgres ? OpenPgDatabase(db, error) : OpenSqliteDatabase(db, error);
     if (!database) return nullptr;
     try {

@@ -160,6 +160,8 @@ public:
     // Waits up to timeout_ms for a new run to be queued (by any process on PostgreSQL, by this
     // one on SQLite), or until stop is set. True when woken by a new run.
     virtual bool WaitForWork(int timeout_ms, const std::atomic<bool>& stop) = 0;
+    // Runs waiting for a verdict of the served tables, those in hand and held ones included.
+    virtual int64_t PendingRuns() = 0;
 
     virtual std::optional<StoredRun> GetRun(const std::string& id) = 0;
     // The file of a verified run; none for a pending or refused one.
@@ -193,7 +195,8 @@ public:
     virtual std::vector<VerdictChange> DiffGenerations(int& from, int& to) = 0;
 };
 
-// "postgresql://..." or "postgres://..." opens PostgreSQL, anything else an SQLite file (made if
-// missing). An existing database of an older layout is brought up to this one, runs and names
-// kept. Null with error set when the database cannot be opened or its tables made.
+// "postgresql://..." or "postgres://..." opens PostgreSQL, a path ending in .sqlite or .db an SQLite
+// file (made if missing). An existing database of an older layout is brought up to this one, runs
+// and names kept. Null with error set for anything else, or when the database cannot be opened or
+// its tables made.
 std::unique_ptr<Store> OpenStore(const std::string& db, std::string& error);

@@ -62,6 +62,7 @@ constexpr Statement STATEMENTS[] = {
     {Sql::KEPT_BYTES_OF_PLAYER, "SELECT COALESCE(SUM(bytes), 0) FROM runs WHERE player = $1", nullptr, false},
     {Sql::QUEUE_FRONT,
      "SELECT COALESCE(MIN(turn), 0) FROM queue WHERE generation = " CURRENT " AND failures < $1", nullptr, false},
+    {Sql::PENDING_RUNS, "SELECT COUNT(*) FROM queue WHERE generation = " CURRENT, nullptr, false},
     {Sql::ADD_RUN,
      "INSERT INTO runs (id, player, address, received, bytes) VALUES ($1, $2, $3, $4, $5) ON CONFLICT (id) DO NOTHING"
      " RETURNING seq",

@@ -19,6 +19,7 @@ enum class Sql : int {
     KEPT_BYTES_OF_ADDRESS,
     KEPT_BYTES_OF_PLAYER,
     QUEUE_FRONT,
+    PENDING_RUNS,
     ADD_RUN,
     ADD_BODY,
     ENQUEUE,

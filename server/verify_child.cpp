@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run/key_script.h"
+#include "run/records/key_script.h"
 
 namespace {
 // The verdict is one short line; anything longer is not one.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "run/verify_run.h"
+#include "run/records/verify_run.h"
 #include "server/store.h"
 
 struct ChildLimits {

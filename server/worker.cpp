@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "server/daily.h"
+#include "server/metrics.h"
 
 namespace {
 // How long a worker waits after the database failed before it tries again.
@@ -69,6 +70,7 @@ void Workers::Work(Store& store, const ServerConfig& config, Queue queue) {
             }
             trouble.Mended();
             run = std::move(taken);
+            const auto start = std::chrono::steady_clock::now();
             ChildResult result = VerifyInChild(config.program, run->body, config.limits, &stopping_);
             if (result.kind == ChildResult::STOPPED) {
                 store.ReleaseRun(*run);
@@ -82,6 +84,8 @@ void Workers::Work(Store& store, const ServerConfig& config, Queue queue) {
                 }
                 store.FinishRun(*run, result.outcome);
                 ++verdicts_;
+                Verifications().Add(result.outcome.verified,
+                                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
         } catch (const std::exception& e) {
             trouble.Failed(e.what());

@@ -5,9 +5,9 @@ Usage: folder_edges.py SOURCE_DIR
 
 Layers, bottom to top: core, platform, world (the state every part of the game shares), the game
 folders (enemy, fire, player, then view, then shell, the loop), run, and the score server beside it
-on top. A folder may include itself and the folders listed for it below; the only edges against the
-layers are the ones the game's design forces between enemy, fire and player, each listed with its
-reason. tests, bench and tools stand outside the layers and may include anything. Only
+on top. run/ is rooms, each on the ones before it in RUN_ROOMS. A folder may include itself and the
+folders listed for it below; the only edges against the layers are the ones the game's design forces
+between enemy, fire and player, each listed with its reason. tests, bench and tools stand outside the layers and may include anything. Only
 platform/sdl_* includes SDL."""
 import os
 import re
@@ -16,6 +16,13 @@ import sys
 PLATFORM_INTERFACE = ["platform/platform.h"]
 BELOW_GAME = ["core/", "world/"] + PLATFORM_INTERFACE
 GAME = ["enemy/", "fire/", "player/"]
+
+# The program around the game, bottom to top: the state's walks (snapshot, trace), recorded runs
+# (key scripts, replays, their store, viewer and verification), practice, the program's setup
+# (options, settings), online scores (outbox, client, sender, token), the front end's screens, and
+# the program itself. A room may include the rooms before it.
+RUN_ROOMS = ["state", "records", "practice", "setup", "online", "screens", "program"]
+BELOW_RUN = ["core/", "platform/", "world/"] + GAME + ["view/", "shell/"]
 
 # folder: the include prefixes it may use besides its own folder.
 ALLOWED = {
@@ -27,10 +34,11 @@ ALLOWED = {
     "player": BELOW_GAME,
     "view": BELOW_GAME + GAME,
     "shell": BELOW_GAME + GAME + ["view/"],
-    "run": ["core/", "platform/", "world/"] + GAME + ["view/", "shell/"],
     # The score server, the top floor beside run: it verifies runs with the whole game.
-    "server": ["core/", "platform/", "world/"] + GAME + ["view/", "shell/", "run/"],
+    "server": BELOW_RUN + ["run/"],
 }
+for number, room in enumerate(RUN_ROOMS):
+    ALLOWED["run/" + room] = BELOW_RUN + ["run/" + below + "/" for below in RUN_ROOMS[:number]]
 
 # (file or folder, include prefix, why the design forces it): enemies, their fire and the ship
 # reach each other every frame, and nothing between them could hold what they share.
@@ -47,8 +55,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = (".h", ".cpp")
 
 
+def folder_of(path):
+    parts = path.split("/")
+    return "/".join(parts[:2]) if parts[0] == "run" else parts[0]
+
+
 def allowed(path, target):
-    folder = path.split("/")[0]
+    folder = folder_of(path)
     if target.startswith(folder + "/"):
         return True
     if any(target.startswith(prefix) for prefix in ALLOWED[folder]):
@@ -59,6 +72,8 @@ def allowed(path, target):
 def faults(root):
     found = []
     for folder in ALLOWED:
+        if not os.path.isdir(os.path.join(root, folder)):
+            continue
         for name in sorted(os.listdir(os.path.join(root, folder))):
             if not name.endswith(SOURCES):
                 continue

@@ -6,16 +6,16 @@
 
 #include "platform/headless.h"
 #include "platform/key_names.h"
-#include "run/frontend.h"
+#include "run/screens/frontend.h"
 #include "shell/game.h"
-#include "run/key_script.h"
+#include "run/records/key_script.h"
 #include "world/random.h"
-#include "run/replay.h"
+#include "run/records/replay.h"
 #include "shell/state.h"
-#include "run/run_platform.h"
-#include "run/trace.h"
+#include "run/records/run_platform.h"
+#include "run/state/trace.h"
 #include "tests/temp_dir.h"
-#include "run/settings_screen.h"
+#include "run/screens/settings_screen.h"
 
 namespace {
 

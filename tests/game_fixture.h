@@ -9,7 +9,7 @@
 
 #include "platform/headless.h"
 #include "shell/game.h"
-#include "run/run_platform.h"
+#include "run/records/run_platform.h"
 #include "tests/temp_dir.h"
 
 // What the game looked like at the end of one pass.

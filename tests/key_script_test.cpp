@@ -1,9 +1,9 @@
 // Key scripts, replays and command-line options: what is accepted and the message for what is not.
 #include <gtest/gtest.h>
 
-#include "run/key_script.h"
-#include "run/options.h"
-#include "run/replay.h"
+#include "run/records/key_script.h"
+#include "run/setup/options.h"
+#include "run/records/replay.h"
 
 TEST(KeyScript, ReadsHeldSetsThatLastUntilTheNextLine) {
     KeyScript script;

@@ -163,12 +163,17 @@ def hostile_answers(replay, data):
     hostile = HostileServer()
     before = open(replay, "rb").read()
     run_id = "ab" * 16
+    deep = b'{"a":' * 170_000 + b"1" + b"}" * 170_000
     cases = [
         ({"POST": (202, b"{" * 2_000_000)}, "unreachable: " + hostile.url + ": the server's answer is longer than"),
         ({"POST": (202, b'{"id": "../../x"}')}, "unreachable: " + hostile.url + ": the server's answer has no run id"),
         ({"POST": (202, b'{"id": "%s"}' % run_id.encode()), "GET": (200, b'{"status": "verified", "stage": 1e9}')},
          "unreachable: " + hostile.url + ": the server's answer about the run cannot be read"),
         ({"POST": (500, b"\x00\xff")}, "unreachable: " + hostile.url + ": the server answered 500"),
+        # Nested far deeper than any answer: unreadable, never a crash of the game.
+        ({"POST": (202, deep)}, "unreachable: " + hostile.url + ": the server's answer has no run id"),
+        ({"POST": (202, b'{"id": "%s"}' % run_id.encode()), "GET": (200, deep)},
+         "unreachable: " + hostile.url + ": the server answered 200"),
     ]
     for answers, line in cases:
         hostile.answers = answers

@@ -2,8 +2,8 @@
 // characters echoed into a one-line error.
 #include <gtest/gtest.h>
 
-#include "run/key_script.h"
-#include "run/options.h"
+#include "run/records/key_script.h"
+#include "run/setup/options.h"
 
 TEST(OutsideInput, FrameNumbersAreRangeCheckedBeforeTheyCanOverflow) {
     struct Case {

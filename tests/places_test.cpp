@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "run/places.h"
+#include "platform/places.h"
 #include "tests/temp_dir.h"
 
 namespace {

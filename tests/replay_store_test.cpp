@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "run/replay.h"
-#include "run/replay_store.h"
+#include "run/records/replay.h"
+#include "run/records/replay_store.h"
 #include "shell/state.h"
-#include "run/run_replay.h"
-#include "run/snapshot.h"
+#include "run/records/run_replay.h"
+#include "run/state/snapshot.h"
 #include "shell/game.h"
 #include "tests/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/detmath.h"
-#include "run/replay.h"
+#include "run/records/replay.h"
 
 TEST(Replay, WritesTheGameAndMathVersionsAndReadsThemBack) {
     ReplayRecorder recorder;

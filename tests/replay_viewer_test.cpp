@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "run/replay.h"
-#include "run/replay_viewer.h"
+#include "run/records/replay.h"
+#include "run/records/replay_viewer.h"
 #include "shell/state.h"
-#include "run/trace.h"
+#include "run/state/trace.h"
 #include "shell/game.h"
 #include "world/high_scores.h"
 #include "world/random.h"

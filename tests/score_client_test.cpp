@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "run/online_token.h"
-#include "run/outbox.h"
-#include "run/score_client.h"
+#include "run/online/online_token.h"
+#include "run/online/outbox.h"
+#include "run/online/score_client.h"
 #include "temp_dir.h"
 
 namespace {
@@ -65,6 +65,30 @@ TEST(ScoreClient, RunAnswersAndRanks) {
     EXPECT_EQ(RankInTable(table, ID), 3);  // a rank that is not a number is skipped
     EXPECT_EQ(RankInTable("{\"entries\": {}}", ID), 0);
     EXPECT_EQ(RankInTable("garbage", ID), 0);
+}
+
+// A server can send anything: an answer nested far deeper than any real one (a stack's worth of
+// recursion for whoever walks it) is unreadable, for every reader, and the flat answers still read.
+TEST(ScoreClient, DeeplyNestedAnswersAreUnreadable) {
+    const int deep = 170000;
+    std::string objects, arrays;
+    for (int i = 0; i < deep; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(deep, '}');
+    arrays = "{\"entries\": " + std::string(deep, '[') + std::string(deep, ']') + "}";
+    const std::string unclosed = std::string(200000, '[');
+    const std::string four_deep = "{\"id\": \"" + ID + "\", \"x\": [[{}]]}";
+    for (const std::string& body : {objects, arrays, unclosed, four_deep}) {
+        EXPECT_EQ(ReadSubmitAnswer(202, body).reply, Reply::UNREACHABLE) << body.substr(0, 40);
+        EXPECT_EQ(ReadSubmitAnswer(400, body).reason, "the server answered 400");
+        EXPECT_EQ(ReadRunAnswer(200, body).reply, Reply::UNREACHABLE);
+        EXPECT_EQ(RankInTable(body, ID), 0);
+        uint32_t seed = 0;
+        std::string day, reason;
+        EXPECT_FALSE(ReadDailyAnswer(200, body, seed, day, reason));
+    }
+    // As deep as a table goes: an object, its list of entries, each entry an object.
+    EXPECT_EQ(RankInTable("{\"entries\": [{\"rank\": 4, \"run\": \"" + ID + "\"}]}", ID), 4);
+    EXPECT_EQ(ReadSubmitAnswer(202, "{\"id\": \"" + ID + "\", \"x\": [{}]}").reply, Reply::ACCEPTED);
 }
 
 TEST(ScoreClient, DailyAnswers) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "run/key_script.h"
-#include "run/replay.h"
-#include "run/replay_store.h"
-#include "run/run_replay.h"
+#include "run/records/key_script.h"
+#include "run/records/replay.h"
+#include "run/records/replay_store.h"
+#include "run/records/run_replay.h"
 #include "tests/temp_dir.h"
 
 namespace {

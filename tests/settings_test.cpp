@@ -8,7 +8,7 @@
 #include "platform/bindings.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
-#include "run/settings.h"
+#include "run/setup/settings.h"
 #include "tests/temp_dir.h"
 
 namespace {

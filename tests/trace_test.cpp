@@ -11,7 +11,7 @@
 #include "shell/state.h"
 #include "shell/game.h"
 #include "world/random.h"
-#include "run/trace.h"
+#include "run/state/trace.h"
 #include "tests/game_fixture.h"
 #include "world/particles.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/fnv.h"
-#include "run/replay.h"
-#include "run/replay_store.h"
-#include "run/run_replay.h"
+#include "run/records/replay.h"
+#include "run/records/replay_store.h"
+#include "run/records/run_replay.h"
 #include "shell/state.h"
-#include "run/snapshot.h"
-#include "run/verify_run.h"
+#include "run/state/snapshot.h"
+#include "run/records/verify_run.h"
 #include "player/player.h"
 #include "tests/temp_dir.h"
 

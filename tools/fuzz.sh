@@ -21,6 +21,8 @@ for dir in tests/fuzz/corpus/*/; do
     options) dict=(-dict="tests/fuzz/$name.dict") ;;
     # Snapshots of real fields run to some 60 KiB; each accepted one is played for a few passes.
     snapshot) dict=(-max_len=131072) ;;
+    # Answers up to the game's read cap, nested as deep as such a length allows.
+    score_answer) dict=(-dict="tests/fuzz/$name.dict" -max_len=1048576) ;;
   esac
   if "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$name-" "${dict[@]}" "$scratch/$name" >"$scratch/$name.log" 2>&1; then

@@ -155,8 +155,49 @@ var LibraryOnline = {
       var reason = answer && typeof answer.reason === 'string' ? answer.reason : 'the server answered ' + status;
       return 'REFUSED: ' + VO.shown(reason);
     },
+    // The answer's JSON value; null when it is none, longer than the game reads (its
+    // MAX_ANSWER_BYTES) or nested deeper than an answer (an object, a list in it, objects in that).
+    MAX_ANSWER_BYTES: 1 << 20,
+    MAX_ANSWER_DEPTH: 3,
     json: function(response) {
-      return response.json().then(null, function() { return null; });
+      return VO.text(response).then(function(text) {
+        var value;
+        try { value = JSON.parse(text); } catch (error) { return null; }
+        return VO.flat(value, 0) ? value : null;
+      }, function() { return null; });
+    },
+    // The body as text, read no further than the cap (rejects past it).
+    text: function(response) {
+      if (!response.body) return response.text();
+      var reader = response.body.getReader(), parts = [], length = 0;
+      var next = function() {
+        return reader.read().then(function(chunk) {
+          if (chunk.done) return new TextDecoder().decode(VO.joined(parts, length));
+          length += chunk.value.length;
+          if (length > VO.MAX_ANSWER_BYTES) {
+            reader.cancel();
+            throw new Error('an answer longer than ' + VO.MAX_ANSWER_BYTES + ' bytes');
+          }
+          parts.push(chunk.value);
+          return next();
+        });
+      };
+      return next();
+    },
+    joined: function(parts, length) {
+      var bytes = new Uint8Array(length), at = 0;
+      parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
+      return bytes;
+    },
+    // Walks no deeper than the limit, so no answer can take the stack.
+    flat: function(value, depth) {
+      if (value === null || typeof value !== 'object') return true;
+      if (depth >= VO.MAX_ANSWER_DEPTH) return false;
+      var keys = Object.keys(value);
+      for (var i = 0; i < keys.length; i++) {
+        if (!VO.flat(value[keys[i]], depth + 1)) return false;
+      }
+      return true;
     },
     // Resolves true once the run has an id or a verdict; rejects while the server cannot take it.
     send: function(entry) {

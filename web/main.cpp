@@ -12,7 +12,7 @@
 #include "platform/web_js.h"
 #include "platform/web_screen.h"
 #include "shell/state.h"
-#include "run/runner.h"
+#include "run/program/runner.h"
 #include "shell/game.h"
 #include "shell/pacing.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/key_script.h"
+#include "run/records/key_script.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

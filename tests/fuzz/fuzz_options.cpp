@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/options.h"
+#include "run/setup/options.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/detmath.h"
-#include "run/replay.h"
+#include "run/records/replay.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

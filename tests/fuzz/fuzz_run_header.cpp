@@ -6,7 +6,7 @@
 #include <string>
 
 #include "world/stage_table.h"
-#include "run/run_replay.h"
+#include "run/records/run_replay.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

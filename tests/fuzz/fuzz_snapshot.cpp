@@ -7,7 +7,7 @@
 
 #include "platform/headless.h"
 #include "shell/state.h"
-#include "run/snapshot.h"
+#include "run/state/snapshot.h"
 #include "shell/game.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -12,7 +12,7 @@ export const MENU_X = 420, MENU_TOP = 20, MENU_LINE = 30, LINE = 16;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The viewer's bar in the right-hand panel (run/replay_screen.cpp): its fill, 380 pixels wide less
+// The viewer's bar in the right-hand panel (run/screens/replay_screen.cpp): its fill, 380 pixels wide less
 // its outline, at mid-height.
 export const BAR_FILL = 0x00a0ff, BAR_Y = 413, BAR_FULL = 378;
 export const barFill = async (page) => count(await pixels(page, 0, BAR_Y, 800, 1), BAR_FILL);

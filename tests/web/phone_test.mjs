@@ -21,10 +21,10 @@ const game = programArgument(3, 'node tests/web/phone_test.mjs OUT GAME');
 const UPRIGHT = { width: 390, height: 844 }, ON_ITS_SIDE = { width: 844, height: 390 };
 const SHOT_FILL = 0x0000ff, PLATE = 0x101010, SETTINGS_BACKGROUND = 0x101018;
 // The pause menu's entries (view/pause_menu.cpp) and the stage list's hint line
-// (run/frontend_overlays.cpp): where a tap chooses them, in the picture.
+// (run/screens/frontend_overlays.cpp): where a tap chooses them, in the picture.
 const PAUSE_ENTRY_X = 240, PAUSE_ENTRY_Y = 244, PAUSE_LINE = 24, BACK_TO_MENU = 3;
 const HINT_Y = 536, HINT_SETTINGS_X = 420 + 10 * 8, HINT_REPLAYS_X = 420 + 24 * 8;
-// The viewer's bar (run/replay_screen.cpp): its fill's row, the width of a full fill, its left end.
+// The viewer's bar (run/screens/replay_screen.cpp): its fill's row, the width of a full fill, its left end.
 const BAR_LEFT = 411, BAR_TAP_Y = 413;
 const stageLine = (i) => [500, 28 + 30 * i];
 
