@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "server/store.h"
 #include "server/verify_child.h"
 
 // A run replay of a whole stage is some 100 KiB and its session's keys add a few lines a second of
@@ -16,8 +18,12 @@ constexpr int RATE_WINDOW_SECONDS = 60;
 // read, so a few suffice. They share fewer store connections (each holds one only for its queries).
 constexpr int DEFAULT_HTTP_THREADS = 8;
 constexpr int DEFAULT_STORE_CONNECTIONS = 8;
-constexpr int QUEUE_POLL_MS = 200;  // how often an idle worker looks at the queue
-constexpr int TABLE_LENGTH = 100;   // entries in a table
+// An idle worker looks at the queue this often; a new run wakes it at once.
+constexpr int QUEUE_WAIT_MS = 2000;
+constexpr int TABLE_LENGTH = 100;  // entries in a table
+// What one address and one player may have kept: a few runs waiting (the game sends its outbox one
+// run at a time), and replay files of hundreds of whole stages.
+constexpr SubmitLimits DEFAULT_SUBMIT_LIMITS = {16, 8, int64_t(512) << 20, int64_t(256) << 20};
 
 struct ServerConfig {
     std::string db;
@@ -31,4 +37,7 @@ struct ServerConfig {
     std::string program;  // this program's path, for starting the verification children
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
     std::string page;  // the game's built page folder served under /page/, "" for none
+    SubmitLimits submit_limits = DEFAULT_SUBMIT_LIMITS;
+    // Reverse proxies whose X-Forwarded-For names the client (IP addresses).
+    std::vector<std::string> trusted_proxies;
 };

@@ -38,3 +38,10 @@ uint32_t DailySeed(const std::string& day) {
     crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     return (uint32_t(hash[0]) << 24) | (uint32_t(hash[1]) << 16) | (uint32_t(hash[2]) << 8) | uint32_t(hash[3]);
 }
+
+const char* const BOARD_SECRET = "daily";
+
+std::string BoardDay(int64_t seed, const std::string& received, const std::string&) {
+    const std::string day = received.substr(0, 10);
+    return IsDay(day) && seed == static_cast<int64_t>(DailySeed(day)) ? day : "";
+}

@@ -114,19 +114,21 @@ void Submit(const HttpRequest& req, HttpResponse& res, StorePool& pool, const Se
     if (!IsToken(token)) return Reject(res, 400, "Vandrel-Token must be 64 hex digits (256 bits)");
     const std::string why = QuickCheck(req.body);
     if (!why.empty()) return Reject(res, 422, why);
-    std::optional<std::string> hash = store->PlayerHash(name);
-    if (!hash) {
+    const std::string key = NameKey(name);
+    std::optional<Player> player = store->FindPlayer(key);
+    if (!player) {
         const std::string fresh = HashToken(token);
         if (fresh.empty()) return Reject(res, 503, "the server is out of memory");
         // Two first submissions at once: the first insert owns the name, the other is checked against it.
-        if (!store->ClaimPlayer(name, fresh, Now())) hash = store->PlayerHash(name);
+        if (!store->ClaimPlayer(key, name, fresh, Now())) player = store->FindPlayer(key);
     }
-    if (hash && !TokenMatches(token, *hash)) {
+    if (player && !TokenMatches(token, player->token_hash)) {
         return Reject(res, 403, "the name " + name + " belongs to another token");
     }
-    const StoredRun run = store->AddRun(RunId(req.body), name, req.body, Now());
+    const AddedRun added = store->AddRun({RunId(req.body), key, req.body, req.client, Now()}, config.submit_limits);
+    if (added.outcome == AddOutcome::REFUSED) return Reject(res, 429, added.reason);
     res.status = 202;
-    res.SetContent(nlohmann::json({{"id", run.id}, {"status", run.status}}).dump(), JSON);
+    res.SetContent(nlohmann::json({{"id", added.run.id}, {"status", added.run.status}}).dump(), JSON);
 }
 }  // namespace
 
@@ -160,7 +162,7 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
     server.Get(R"(/api/daily/([^/]+))", "/api/daily/DAY", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string day = req.matches[1];
         if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");
-        nlohmann::json j = TableJson(pool.Borrow()->SeedTable(DailySeed(day), TABLE_LENGTH), true);
+        nlohmann::json j = TableJson(pool.Borrow()->DailyTable(day, TABLE_LENGTH), true);
         j["date"] = day;
         j["seed"] = DailySeed(day);
         res.SetContent(j.dump(), JSON);
@@ -170,7 +172,7 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
         std::vector<std::vector<TableEntry>> tables;
         for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
         const std::string day = Now("%Y-%m-%d");
-        res.SetContent(TablesPage(tables, day, store->SeedTable(DailySeed(day), TABLE_LENGTH),
+        res.SetContent(TablesPage(tables, day, store->DailyTable(day, TABLE_LENGTH),
                                    !config.page.empty()),
                         "text/html; charset=utf-8");
     });

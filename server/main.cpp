@@ -1,9 +1,10 @@
 // vandrel-scores: the score server, its verification child and its moderation commands.
+#include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,10 @@
 #include "server/config.h"
 #include "server/http_api.h"
 #include "server/http_server.h"
+#include "server/metrics.h"
 #include "server/page_files.h"
 #include "server/players.h"
+#include "server/rebuild.h"
 #include "server/store_pool.h"
 #include "server/verify_child.h"
 #include "server/worker.h"
@@ -25,9 +28,11 @@
 namespace {
 const char* const USAGE =
     "usage: vandrel-scores --db FILE|postgresql://... --listen HOST:PORT [--workers N] [--rate N]\n"
-    "                      [--max-body BYTES] [--http-threads N] [--page DIR]\n"
+    "                      [--max-body BYTES] [--http-threads N] [--page DIR] [--trust-proxy ADDR[,ADDR...]]\n"
     "       vandrel-scores verify [--max-session-passes N] [--max-run-passes N]   (a replay on standard input)\n"
     "       vandrel-scores admin --db DB list | remove RUN | remove-player NAME | remove-version game|math VERSION\n"
+    "                                  | retry RUN|all | diff\n"
+    "       vandrel-scores rebuild --db DB [--workers N]   (every kept run verified anew into new tables)\n"
     "       vandrel-scores token   (prints a new player token)\n";
 constexpr int EXIT_USAGE = 2;
 // Requests one connection may carry before the server closes it.
@@ -45,12 +50,20 @@ bool Number(const char* text, long long low, long long high, long long& value) {
     return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
 }
 
-std::string OwnPath() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    path[n] = '\0';
-    return path;
+// Addresses separated by commas, each an IPv4 or IPv6 address.
+bool ProxyAddresses(const std::string& list, std::vector<std::string>& addresses) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string address = list.substr(start, comma - start);
+        unsigned char bytes[sizeof(in6_addr)];
+        if (inet_pton(AF_INET, address.c_str(), bytes) != 1 && inet_pton(AF_INET6, address.c_str(), bytes) != 1) {
+            return false;
+        }
+        addresses.push_back(address);
+        start = comma + 1;
+    }
+    return true;
 }
 
 int Verify(int argc, char** argv) {
@@ -99,6 +112,11 @@ bool ParseServe(int argc, char** argv, ServerConfig& config, std::string& error)
             config.max_body = static_cast<size_t>(n);
         } else if (option == "--page") {
             config.page = value;
+        } else if (option == "--trust-proxy") {
+            if (!ProxyAddresses(value, config.trusted_proxies)) {
+                error = "--trust-proxy takes IP addresses separated by commas";
+                return false;
+            }
         } else if (option == "--http-threads") {
             if (!number(1, 256)) return false;
             config.http_threads = static_cast<int>(n);
@@ -141,9 +159,12 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
-    pool.Borrow()->RecoverQueue();
+    if (!pool.Borrow()->OwnQueue(Queue::SERVE, error)) {
+        std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
+        return 1;
+    }
     Workers workers;
-    if (!workers.Start(config, error)) {
+    if (!workers.Start(config, Queue::SERVE, error)) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
@@ -151,8 +172,10 @@ int Serve(int argc, char** argv) {
     limits.max_body = config.max_body;
     limits.pool_threads = config.http_threads;
     limits.keep_alive_requests = KEEP_ALIVE_REQUESTS;
+    limits.trusted_proxies = config.trusted_proxies;
     HttpServer server(limits);
     AddRoutes(server, pool, config);
+    AddStatusRoutes(server, pool);
     // The game's page beside the tables, so WATCH and a run sent from the page share one origin.
     PageFiles page;
     if (!config.page.empty()) {
@@ -186,6 +209,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "verify") == 0) return Verify(argc, argv);
     try {
         if (argc >= 2 && std::strcmp(argv[1], "admin") == 0) return AdminMain(argc - 2, argv + 2);
+        if (argc >= 2 && std::strcmp(argv[1], "rebuild") == 0) return RebuildMain(argc - 2, argv + 2);
         if (argc == 2 && std::strcmp(argv[1], "token") == 0) {
             if (!InitCrypto()) return 1;
             std::puts(NewToken().c_str());

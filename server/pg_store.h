@@ -1,9 +1,10 @@
-// The PostgreSQL store: shared by any number of server processes; the queue is taken with row locks.
+// The PostgreSQL half of the store: shared by any number of server processes; the queue is taken
+// with row locks, and a broken connection is replaced on its next use.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "server/store.h"
+#include "server/database.h"
 
-std::unique_ptr<Store> OpenPgStore(const std::string& url, std::string& error);
+std::unique_ptr<Database> OpenPgDatabase(const std::string& url, std::string& error);

@@ -32,6 +32,14 @@ bool IsToken(const std::string& token) {
     return true;
 }
 
+std::string NameKey(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 std::string NewToken() {
     unsigned char bytes[TOKEN_HEX_DIGITS / 2];
     randombytes_buf(bytes, sizeof bytes);

@@ -9,6 +9,9 @@ constexpr size_t MAX_PLAYER_NAME = 24;
 // 1 to 24 of A-Z a-z 0-9 _ - .
 bool IsPlayerName(const std::string& name);
 bool IsToken(const std::string& token);
+// The key a name is found and claimed by: its letters folded to lower case, so that a name is
+// taken for every case of its letters.
+std::string NameKey(const std::string& name);
 // A new token, from the system's random source.
 std::string NewToken();
 // The hash kept for a token ("" when out of memory), and whether a token matches a kept hash.

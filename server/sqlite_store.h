@@ -1,9 +1,10 @@
-// The SQLite store: one file, for one server process (its queue is not shared between processes).
+// The SQLite half of the store: one file, served by one process at a time (other processes, the
+// admin commands, may read and moderate it meanwhile).
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "server/store.h"
+#include "server/database.h"
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string& error);
+std::unique_ptr<Database> OpenSqliteDatabase(const std::string& path, std::string& error);

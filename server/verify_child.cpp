@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,10 +26,19 @@ namespace {
 constexpr size_t MAX_VERDICT_BYTES = 4096;
 constexpr size_t CHUNK = 65536;
 
+// How often a verification in hand looks at the stop.
+constexpr int STOP_POLL_MS = 100;
+
 RunOutcome Refused(const std::string& why) {
     RunOutcome outcome;
     outcome.reason = why;
     return outcome;
+}
+
+ChildResult Failed(const std::string& why) {
+    ChildResult result;
+    result.why = why;
+    return result;
 }
 
 // The hard limit one above the soft one: at the soft limit the child gets its own signal (SIGXCPU,
@@ -65,6 +75,14 @@ bool OutcomeFromJson(const std::string& text, RunOutcome& o) {
     return true;
 }
 
+std::string OwnPath() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    path[n] = '\0';
+    return path;
+}
+
 int VerifyMain(const VerifyLimits& limits) {
     std::string text;
     char buffer[CHUNK];
@@ -93,17 +111,18 @@ int VerifyMain(const VerifyLimits& limits) {
     return 0;
 }
 
-RunOutcome VerifyInChild(const std::string& program, const std::string& body, const ChildLimits& limits) {
+ChildResult VerifyInChild(const std::string& program, const std::string& body, const ChildLimits& limits,
+                          const std::atomic<bool>* stop) {
     // A child that dies before reading its input must be an error on the pipe, not the end of the
     // server: the signal is ignored in the whole process (a server wants that of its sockets too).
     static const bool pipe_signal_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     (void)pipe_signal_ignored;
     int to_child[2], from_child[2];
-    if (pipe2(to_child, O_CLOEXEC) != 0) return Refused("the server could not start a verification");
+    if (pipe2(to_child, O_CLOEXEC) != 0) return Failed("the server could not start a verification");
     if (pipe2(from_child, O_CLOEXEC) != 0) {
         close(to_child[0]);
         close(to_child[1]);
-        return Refused("the server could not start a verification");
+        return Failed("the server could not start a verification");
     }
     const std::string session = std::to_string(limits.passes.max_session_passes);
     const std::string run = std::to_string(limits.passes.max_run_passes);
@@ -133,13 +152,13 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
     if (pid < 0) {
         close(to_child[1]);
         close(from_child[0]);
-        return Refused("the server could not start a verification");
+        return Failed("the server could not start a verification");
     }
     fcntl(to_child[1], F_SETFL, O_NONBLOCK);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.wall_ms);
     size_t written = 0;
     std::string verdict;
-    bool out_of_time = false, too_long = false;
+    bool out_of_time = false, too_long = false, stopped = false;
     int writer = to_child[1];
     if (body.empty()) {
         close(writer);
@@ -151,8 +170,12 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
             out_of_time = true;
             break;
         }
+        if (stop != nullptr && *stop) {
+            stopped = true;
+            break;
+        }
         pollfd fds[2] = {{from_child[0], POLLIN, 0}, {writer, POLLOUT, 0}};
-        const int ready = poll(fds, writer >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        const int ready = poll(fds, writer >= 0 ? 2 : 1, static_cast<int>(std::min<int64_t>(left.count(), STOP_POLL_MS)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) break;
         if (writer >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -182,21 +205,27 @@ RunOutcome VerifyInChild(const std::string& program, const std::string& body, co
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (out_of_time) return Refused("the verification took longer than " + std::to_string(limits.wall_ms / 1000) + " s");
-    if (too_long) return Refused("the verification gave no verdict");
+    if (stopped) {
+        ChildResult result;
+        result.kind = ChildResult::STOPPED;
+        result.why = "the server stopped";
+        return result;
+    }
+    if (out_of_time) return Failed("the verification took longer than " + std::to_string(limits.wall_ms / 1000) + " s");
+    if (too_long) return Failed("the verification gave no verdict");
     if (WIFSIGNALED(status) && (WTERMSIG(status) != SIGKILL || verdict.empty())) {
         const int sig = WTERMSIG(status);
-        if (sig == SIGKILL) return Refused("the verification was killed (out of CPU time or memory)");
-        return Refused(sig == SIGXCPU ? "the verification used more than " + std::to_string(limits.cpu_seconds) +
-                                            " s of CPU time"
-                                      : "the verification stopped on signal " + std::to_string(sig));
+        if (sig == SIGKILL) return Failed("the verification was killed (out of CPU time or memory)");
+        return Failed(sig == SIGXCPU ? "the verification used more than " + std::to_string(limits.cpu_seconds) +
+                                           " s of CPU time"
+                                     : "the verification stopped on signal " + std::to_string(sig));
     }
-    RunOutcome outcome;
+    ChildResult result;
     while (!verdict.empty() && verdict.back() == '\n') verdict.pop_back();
-    if (!OutcomeFromJson(verdict, outcome)) {
-        return Refused(WIFEXITED(status) && WEXITSTATUS(status) != 0
-                           ? "the verification failed (out of memory?)"
-                           : "the verification gave no verdict");
+    if (!OutcomeFromJson(verdict, result.outcome)) {
+        return Failed(WIFEXITED(status) && WEXITSTATUS(status) != 0 ? "the verification failed (out of memory?)"
+                                                                    : "the verification gave no verdict");
     }
-    return outcome;
+    result.kind = ChildResult::VERDICT;
+    return result;
 }

@@ -32,8 +32,14 @@ def main():
         players = [(f"p{i}", token(server_binary)) for i in range(SENDERS)]
 
         def send(i):
+            # Each sender from its own address; past the runs one may have waiting, it is told 429
+            # and sends again later, as the game's outbox does.
             name, key = players[i % SENDERS]
-            status, answer = servers[i % 2].submit(runs[i], name, key)
+            while True:
+                status, answer = servers[i % 2].submit(runs[i], name, key, source=f"127.0.0.{10 + i % SENDERS}")
+                if status != 429:
+                    break
+                time.sleep(0.2)
             check(status == 202, f"submission {i}: {status} {answer}")
             return answer["id"]
 
@@ -49,7 +55,7 @@ def main():
         listing = subprocess.run([server_binary, "admin", "--db", db, "list"], check=True, capture_output=True,
                                  text=True).stdout.splitlines()
         check(len(listing) == len(runs), f"{len(listing)} runs kept of {len(runs)}")
-        once = [line for line in listing if " verified " in line and line.endswith(" verifications 1")]
+        once = [line for line in listing if " verified " in line and " verifications 1 " in line]
         check(len(once) == len(runs), "runs verified other than once:\n" + "\n".join(set(listing) - set(once)))
         # Every player's best is on the table, from either server.
         for server in servers:

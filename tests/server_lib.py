@@ -139,3 +139,34 @@ def replay_says(game, path):
     """The game's own verdict on a replay file: its 'replay ok: ...' line."""
     done = subprocess.run([game, "--headless", "--replay", path], capture_output=True, text=True)
     return done.returncode, done.stdout.strip()
+
+
+class Database:
+    """Plain SQL on the server's database, beside the server: an SQLite file through Python's
+    sqlite3, PostgreSQL through psql. Rows come back as tuples of text."""
+
+    def __init__(self, db):
+        self.db = db
+        self.postgres = db.startswith("postgresql://")
+
+    def query(self, sql):
+        if self.postgres:
+            out = subprocess.run(["psql", "-X", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", self.db, "-c", sql],
+                                 check=True, capture_output=True, text=True).stdout
+            return [tuple(line.split("\t")) for line in out.splitlines() if line]
+        import sqlite3
+        with sqlite3.connect(self.db) as conn:
+            return [tuple("" if v is None else str(v) for v in row) for row in conn.execute(sql).fetchall()]
+
+    def script(self, sql):
+        if self.postgres:
+            subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", self.db], input=sql, check=True,
+                           capture_output=True, text=True)
+            return
+        import sqlite3
+        with sqlite3.connect(self.db) as conn:
+            conn.executescript(sql)
+
+    def blob(self, data):
+        """An SQL literal of bytes."""
+        return f"decode('{data.hex()}', 'hex')" if self.postgres else f"X'{data.hex()}'"

@@ -180,8 +180,10 @@ def run(game, server_binary, tools, db, work):
           "the page does not list the tables")
     check(page.count("<h2>Stage ") == 10 and "Daily board " + today in page, "the page lacks a table")
 
-    # A flood from one address: past the rate, 429 (a second server process with a low rate; on
+    # A flood from one address: past the rate, 429 (the server started again with a low rate; on
     # PostgreSQL the count is the database's, shared by every process).
+    code, err = server.stop()
+    check(code == 0, f"the server ended with {code}: {err}")
     flood = Server(server_binary, db, "--rate", str(FLOOD_RATE))
     # The count is per calendar minute: a flood that straddles two would be counted in halves.
     if time.time() % 60 > 55:
@@ -192,11 +194,10 @@ def run(game, server_binary, tools, db, work):
     print(f"refused a flood from one address ({status}): {answer['reason']}")
     check(flood.submit(honest[1], "ace", ace, source="127.0.0.8")[0] == 202, "another address is held back too")
 
-    # Nothing crashed; both stop cleanly on SIGTERM.
-    check(server.alive() and flood.alive(), "a server died")
-    for s in (server, flood):
-        code, err = s.stop()
-        check(code == 0, f"the server ended with {code}: {err}")
+    # Nothing crashed; it stops cleanly on SIGTERM.
+    check(flood.alive(), "the server died")
+    code, err = flood.stop()
+    check(code == 0, f"the server ended with {code}: {err}")
 
     # Moderation: list, remove a run, then every run of a player.
     admin = [server_binary, "admin", "--db", db]

@@ -1,5 +1,6 @@
 // The verification child's limits: a child that hangs, spins, eats memory, talks too much or dies
-// is stopped and the run refused with one line; the real child's verdict comes back whole.
+// is stopped and the failure is the server's, told in one line (never the run's verdict); a stop
+// kills the child in hand at once; the real child's verdict comes back whole.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "server/verify_child.h"
 #include "tests/temp_dir.h"
@@ -52,9 +54,10 @@ TEST(VerifyChild, EveryWayAChildCanGoWrongIsOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
-        RunOutcome outcome = VerifyInChild(Script(dir, "child.sh", c.body), std::string(100000, 'x'), Tight(c.wall_ms));
-        EXPECT_FALSE(outcome.verified);
-        EXPECT_EQ(outcome.reason, c.reason);
+        const ChildResult result =
+            VerifyInChild(Script(dir, "child.sh", c.body), std::string(100000, 'x'), Tight(c.wall_ms));
+        EXPECT_EQ(result.kind, ChildResult::FAILED);
+        EXPECT_EQ(result.why, c.reason);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.wall_ms + 2000));
     }
 }
@@ -63,8 +66,8 @@ TEST(VerifyChild, TheChildCannotWriteAFileAndItsVerdictComesBack) {
     TempDir dir;
     // The limit on file size holds in the child: its first write kills it (SIGXFSZ).
     const std::string writer = Script(dir, "writer.sh", "cat >/dev/null; echo x > " + dir.File("out"));
-    RunOutcome outcome = VerifyInChild(writer, "replay text", Tight());
-    EXPECT_EQ(outcome.reason, "the verification stopped on signal 25");
+    ChildResult result = VerifyInChild(writer, "replay text", Tight());
+    EXPECT_EQ(result.why, "the verification stopped on signal 25");
     std::ifstream written(dir.File("out"));
     std::string content;
     std::getline(written, content);
@@ -73,13 +76,30 @@ TEST(VerifyChild, TheChildCannotWriteAFileAndItsVerdictComesBack) {
     const std::string honest = Script(dir, "honest.sh",
                                       "cat >/dev/null; echo '{\"ok\":true,\"reason\":\"\",\"stage\":1,\"score\":2,"
                                       "\"result\":\"over\",\"passes\":3,\"game\":\"g\",\"math\":1,\"seed\":9}'");
-    outcome = VerifyInChild(honest, "replay text", Tight());
-    EXPECT_TRUE(outcome.verified);
-    EXPECT_EQ(outcome.score, 2);
-    EXPECT_EQ(outcome.passes, 3);
-    EXPECT_EQ(outcome.seed, 9);
-    // The real child on a file that is not a replay.
-    outcome = VerifyInChild(VANDREL_SCORES_BINARY, "not a replay\n", DEFAULT_CHILD_LIMITS);
-    EXPECT_FALSE(outcome.verified);
-    EXPECT_EQ(outcome.reason.rfind("not a run replay: not a vandrel replay", 0), 0u) << outcome.reason;
+    result = VerifyInChild(honest, "replay text", Tight());
+    ASSERT_EQ(result.kind, ChildResult::VERDICT);
+    EXPECT_TRUE(result.outcome.verified);
+    EXPECT_EQ(result.outcome.score, 2);
+    EXPECT_EQ(result.outcome.passes, 3);
+    EXPECT_EQ(result.outcome.seed, 9);
+    // The real child on a file that is not a replay: its own verdict, a refusal.
+    result = VerifyInChild(VANDREL_SCORES_BINARY, "not a replay\n", DEFAULT_CHILD_LIMITS);
+    ASSERT_EQ(result.kind, ChildResult::VERDICT);
+    EXPECT_FALSE(result.outcome.verified);
+    EXPECT_EQ(result.outcome.reason.rfind("not a run replay: not a vandrel replay", 0), 0u) << result.outcome.reason;
+}
+
+TEST(VerifyChild, AStopKillsTheChildInHand) {
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult result = VerifyInChild(Script(dir, "slow.sh", "exec sleep 100"), "replay text", Tight(), &stop);
+    stopper.join();
+    EXPECT_EQ(result.kind, ChildResult::STOPPED);
+    // Wide: the machine may be loaded; the child would sleep 100 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
