@@ -135,7 +135,7 @@ SendFigures MeasureSending(const std::string& game, const std::string& server, i
     const std::vector<double> quiet = PlayHeavy(recorded, nullptr, unused);
     {
         std::filesystem::create_directories(folder / "outbox", ec);
-        OnlineSender sender(ScoreAccount{scores.url, "bench", BENCH_TOKEN}, (folder / "outbox").string());
+        OnlineSender sender(ScoreAccount{scores.url, "bench", BENCH_TOKEN, ""}, (folder / "outbox").string());
         sender.SendEveryRunOf(RECORD_SEED);
         sender.Start();
         const std::vector<double> sending = PlayHeavy(recorded, &sender, figures.offer_max_ms);

@@ -40,4 +40,5 @@ struct ServerConfig {
     SubmitLimits submit_limits = DEFAULT_SUBMIT_LIMITS;
     // Reverse proxies whose X-Forwarded-For names the client (IP addresses).
     std::vector<std::string> trusted_proxies;
+    std::string daily_secret;  // the database's secret of the daily seeds, read at start
 };

@@ -1,4 +1,4 @@
-// The tables as one plain HTML page: no script, no style sheet, every text escaped.
+// The tables and the players' pages as plain HTML: no script, no style sheet, every text escaped.
 #pragma once
 
 #include <string>
@@ -10,3 +10,5 @@
 // in the page's replay viewer.
 std::string TablesPage(const std::vector<std::vector<TableEntry>>& stages, const std::string& day,
                        const std::vector<TableEntry>& daily, bool with_page = false);
+// One player's verified runs, best first, with their stages and dates.
+std::string PlayerPage(const std::string& player, const std::vector<TableEntry>& runs, bool with_page = false);

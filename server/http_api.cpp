@@ -2,8 +2,6 @@
 // every refusal is {"status": "rejected", "reason": ONE LINE}.
 #include "server/http_api.h"
 
-#include <sodium.h>
-
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -13,22 +11,18 @@
 #include "run/records/run_replay.h"
 #include "server/daily.h"
 #include "server/html_page.h"
+#include "server/name_claim.h"
+#include "server/play.h"
 #include "server/players.h"
 
 namespace {
-// Run ids: the first 128 bits of the SHA-256 of the file, so the same file is the same run.
-constexpr size_t RUN_ID_BYTES = 16;
-static_assert(RUN_ID_BYTES <= crypto_hash_sha256_BYTES, "an id is part of the file's hash");
+// Run ids: a run is its play (the first 128 bits of its SHA-256), so two files of one play are one
+// run. Runs kept before that have the first 128 bits of their file's SHA-256: ids of the same shape.
+constexpr size_t RUN_ID_BYTES = PLAY_ID_BYTES;
+// A player's page lists this many of their runs, best first.
+constexpr int PLAYER_RUNS_LENGTH = 100;
 
 const char* const JSON = "application/json";
-
-std::string RunId(const std::string& body) {
-    unsigned char hash[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(body.data()), body.size());
-    char hex[RUN_ID_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, hash, RUN_ID_BYTES);
-    return hex;
-}
 
 bool IsRunId(const std::string& id) {
     if (id.size() != RUN_ID_BYTES * 2) return false;
@@ -80,8 +74,7 @@ nlohmann::json TableJson(const std::vector<TableEntry>& entries, bool with_stage
 }
 
 // What the server can refuse at once, from the file's first lines; the rest is the child's.
-std::string QuickCheck(const std::string& body) {
-    Replay replay;
+std::string QuickCheck(const std::string& body, Replay& replay) {
     std::string error;
     if (!ParseReplay(body, replay, error)) return "not a run replay: " + error;
     if (!IsRunReplayFormat(replay.format)) {
@@ -112,23 +105,47 @@ void Submit(const HttpRequest& req, HttpResponse& res, StorePool& pool, const Se
                                     " letters, digits, '_', '-' or '.'");
     }
     if (!IsToken(token)) return Reject(res, 400, "Vandrel-Token must be 64 hex digits (256 bits)");
-    const std::string why = QuickCheck(req.body);
+    const std::string old_token = req.Header("Vandrel-Old-Token");
+    if (!old_token.empty() && !IsToken(old_token)) {
+        return Reject(res, 400, "Vandrel-Old-Token must be 64 hex digits (256 bits)");
+    }
+    Replay replay;
+    const std::string why = QuickCheck(req.body, replay);
     if (!why.empty()) return Reject(res, 422, why);
-    const std::string key = NameKey(name);
-    std::optional<Player> player = store->FindPlayer(key);
-    if (!player) {
-        const std::string fresh = HashToken(token);
-        if (fresh.empty()) return Reject(res, 503, "the server is out of memory");
-        // Two first submissions at once: the first insert owns the name, the other is checked against it.
-        if (!store->ClaimPlayer(key, name, fresh, Now())) player = store->FindPlayer(key);
+    std::string shown;
+    switch (CheckName(*store, name, token, old_token, Now(), shown)) {
+    case NameCheck::OURS:
+        break;
+    case NameCheck::TAKEN:
+        return Reject(res, 403, "the name " + shown + " belongs to another token");
+    case NameCheck::NO_MEMORY:
+        return Reject(res, 503, "the server is out of memory");
     }
-    if (player && !TokenMatches(token, player->token_hash)) {
-        return Reject(res, 403, "the name " + name + " belongs to another token");
-    }
-    const AddedRun added = store->AddRun({RunId(req.body), key, req.body, req.client, Now()}, config.submit_limits);
+    const RunSubmission submission = {PlayId(replay), NameKey(name), req.body, req.client, Now()};
+    const AddedRun added = store->AddRun(submission, config.submit_limits);
     if (added.outcome == AddOutcome::REFUSED) return Reject(res, 429, added.reason);
+    // A play kept (pending or verified; a refused one is queued again) is whoever sent it first's.
+    if (added.outcome == AddOutcome::KEPT && NameKey(added.run.player) != submission.name_key) {
+        res.status = 409;
+        res.SetContent(nlohmann::json({{"status", "rejected"},
+                                       {"reason", "this run was sent first by " + added.run.player},
+                                       {"id", added.run.id},
+                                       {"player", added.run.player}})
+                           .dump(),
+                       JSON);
+        return;
+    }
     res.status = 202;
     res.SetContent(nlohmann::json({{"id", added.run.id}, {"status", added.run.status}}).dump(), JSON);
+}
+
+// A player's page: their verified runs, best first; null when the name is nobody's.
+std::optional<std::pair<std::string, std::vector<TableEntry>>> PlayerRuns(Store& store, const std::string& name) {
+    if (!IsPlayerName(name)) return std::nullopt;
+    const std::string key = NameKey(name);
+    std::optional<Player> player = store.FindPlayer(key);
+    if (!player) return std::nullopt;
+    return std::make_pair(player->name, store.PlayerRuns(key, PLAYER_RUNS_LENGTH));
 }
 }  // namespace
 
@@ -157,24 +174,45 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
     });
     server.Get("/api/daily", "/api/daily", [&](const HttpRequest&, HttpResponse& res) {
         const std::string day = Now("%Y-%m-%d");
-        res.SetContent(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
+        res.SetContent(nlohmann::json({{"date", day},
+                                       {"seed", DailySeed(day, config.daily_secret)},
+                                       {"grace_seconds", DAILY_GRACE_SECONDS}})
+                           .dump(),
+                       JSON);
     });
     server.Get(R"(/api/daily/([^/]+))", "/api/daily/DAY", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string day = req.matches[1];
         if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");
+        // A day's seed is told from its first second on, never before.
+        if (!DayHasBegun(day, static_cast<int64_t>(std::time(nullptr)))) {
+            return Reject(res, 404, "the daily board of " + day + " has not begun");
+        }
         nlohmann::json j = TableJson(pool.Borrow()->DailyTable(day, TABLE_LENGTH), true);
         j["date"] = day;
-        j["seed"] = DailySeed(day);
+        j["seed"] = DailySeed(day, config.daily_secret);
         res.SetContent(j.dump(), JSON);
+    });
+    server.Get(R"(/api/players/([^/]+))", "/api/players/NAME", [&](const HttpRequest& req, HttpResponse& res) {
+        const auto found = PlayerRuns(*pool.Borrow(), req.matches[1]);
+        if (!found) return Reject(res, 404, "no such player");
+        nlohmann::json table = TableJson(found->second, true);
+        nlohmann::json j;
+        j["player"] = found->first;
+        j["runs"] = std::move(table["entries"]);
+        res.SetContent(j.dump(), JSON);
+    });
+    server.Get(R"(/players/([^/]+))", "/players/NAME", [&](const HttpRequest& req, HttpResponse& res) {
+        const auto found = PlayerRuns(*pool.Borrow(), req.matches[1]);
+        if (!found) return Reject(res, 404, "no such player");
+        res.SetContent(PlayerPage(found->first, found->second, !config.page.empty()), "text/html; charset=utf-8");
     });
     server.Get("/", "/", [&pool, &config](const HttpRequest&, HttpResponse& res) {
         StorePool::Lease store = pool.Borrow();
         std::vector<std::vector<TableEntry>> tables;
         for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
         const std::string day = Now("%Y-%m-%d");
-        res.SetContent(TablesPage(tables, day, store->DailyTable(day, TABLE_LENGTH),
-                                   !config.page.empty()),
-                        "text/html; charset=utf-8");
+        res.SetContent(TablesPage(tables, day, store->DailyTable(day, TABLE_LENGTH), !config.page.empty()),
+                       "text/html; charset=utf-8");
     });
     // Answers the front door gives itself (no route, a request too large or unreadable, too many
     // connections, a route that failed) in the same shape.

@@ -15,6 +15,7 @@
 
 #include "server/admin.h"
 #include "server/config.h"
+#include "server/daily.h"
 #include "server/http_api.h"
 #include "server/http_server.h"
 #include "server/metrics.h"
@@ -163,6 +164,8 @@ int Serve(int argc, char** argv) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());
         return 1;
     }
+    // Made by the first process to ask, so that every process on the database tells the same seeds.
+    config.daily_secret = pool.Borrow()->Secret(BOARD_SECRET);
     Workers workers;
     if (!workers.Start(config, Queue::SERVE, error)) {
         std::fprintf(stderr, "vandrel-scores: %s\n", error.c_str());

@@ -107,6 +107,10 @@ public:
                      const std::string& date) override {
         return db_->Run(Sql::CLAIM_PLAYER, {name_key, name, hash, date}).changed == 1;
     }
+    bool ReplacePlayerHash(const std::string& name_key, const std::string& old_hash,
+                           const std::string& new_hash) override {
+        return db_->Run(Sql::REPLACE_PLAYER_HASH, {name_key, old_hash, new_hash}).changed == 1;
+    }
     std::string Secret(const std::string& name) override { return SecretIn(*db_, name); }
 
     int64_t CountRequest(const std::string& address, int64_t window_start) override {
@@ -120,7 +124,9 @@ public:
         db_->LockKey(GENERATION_LOCKS, "", true);
         db_->LockKey(ADDRESS_LOCKS, s.address, false);
         db_->LockKey(PLAYER_LOCKS, s.name_key, false);
-        if (Kept(s.id, added)) return added;
+        if (Kept(s.id, added) && added.run.status != "rejected") return added;
+        const bool refused = added.outcome == AddOutcome::KEPT;
+        added = AddedRun();
         const SqlRows player = db_->Run(Sql::FIND_PLAYER, {s.name_key});
         if (player.Count() == 0) throw StoreError("no player has the key " + s.name_key);
         const int64_t player_id = player.Int(0, 0);
@@ -142,9 +148,14 @@ public:
         // and never before the front of the queue; within a turn, in order of arrival.
         const int64_t front = db_->Run(Sql::QUEUE_FRONT, {MAX_VERIFY_FAILURES}).Int(0, 0);
         const int64_t turn = std::max({front, by_address.Int(0, 1) + 1, by_player.Int(0, 1) + 1});
-        const SqlRows seq = db_->Run(Sql::ADD_RUN, {s.id, player_id, s.address, s.received, bytes});
+        const SqlRows seq = refused ? db_->Run(Sql::SEQS_OF_ID, {s.id})
+                                    : db_->Run(Sql::ADD_RUN, {s.id, player_id, s.address, s.received, bytes});
         // Sent twice at once: the other transaction kept it first.
         if (seq.Count() == 0 && Kept(s.id, added)) return added;
+        if (refused) {
+            db_->Run(Sql::RESUBMIT_RUN, {seq.Int(0, 0), player_id, s.address, s.received, bytes});
+            db_->Run(Sql::DELETE_VERDICTS, {seq.Int(0, 0)});
+        }
         db_->Run(Sql::ADD_BODY, {seq.Int(0, 0), SqlParam::Bytes(s.body)});
         db_->Run(Sql::ENQUEUE, {seq.Int(0, 0), s.address, player_id, bytes, turn});
         added.run = *Run(s.id);

@@ -132,6 +132,9 @@ public:
     // Takes the name for this hash unless its key is taken; false when another took it first.
     virtual bool ClaimPlayer(const std::string& name_key, const std::string& name, const std::string& hash,
                              const std::string& date) = 0;
+    // Gives the name a new hash in place of old_hash; false when its hash is old_hash no more.
+    virtual bool ReplacePlayerHash(const std::string& name_key, const std::string& old_hash,
+                                   const std::string& new_hash) = 0;
 
     // A random value made once per database by whichever process asks first, 64 hex digits.
     virtual std::string Secret(const std::string& name) = 0;
@@ -140,7 +143,9 @@ public:
     // returns the count in that window, this one included.
     virtual int64_t CountRequest(const std::string& address, int64_t window_start) = 0;
 
-    // Queues a run unless its id is kept or a limit is passed. Keeps its file for verification.
+    // Queues a run unless its id is kept or a limit is passed. Keeps its file for verification. A
+    // refused run's id is no keeping: the run is queued again with this file and sender (what was
+    // refused may have been the file, not the run).
     virtual AddedRun AddRun(const RunSubmission& run, const SubmitLimits& limits) = 0;
 
     // At start: this process serves the queue (SQLite: the only one on the file, else false with

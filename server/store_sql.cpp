@@ -41,6 +41,8 @@ constexpr Statement STATEMENTS[] = {
     {Sql::CLAIM_PLAYER,
      "INSERT INTO players (name_key, name, token_hash, created) VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
      nullptr, false},
+    {Sql::REPLACE_PLAYER_HASH, "UPDATE players SET token_hash = $3 WHERE name_key = $1 AND token_hash = $2", nullptr,
+     false},
     {Sql::GET_META, "SELECT value FROM meta WHERE name = $1", nullptr, false},
     {Sql::PUT_META_IF_NEW, "INSERT INTO meta (name, value) VALUES ($1, $2) ON CONFLICT DO NOTHING", nullptr, false},
     {Sql::BUMP_TABLES,
@@ -67,6 +69,9 @@ constexpr Statement STATEMENTS[] = {
      "INSERT INTO runs (id, player, address, received, bytes) VALUES ($1, $2, $3, $4, $5) ON CONFLICT (id) DO NOTHING"
      " RETURNING seq",
      nullptr, false},
+    // A refused run's id taken by a new submission of its play: the sender's, from now.
+    {Sql::RESUBMIT_RUN, "UPDATE runs SET player = $2, address = $3, received = $4, bytes = $5 WHERE seq = $1", nullptr,
+     false},
     {Sql::ADD_BODY, "INSERT INTO bodies (run, body) VALUES ($1, $2)", nullptr, false},
     {Sql::ENQUEUE,
      "INSERT INTO queue (generation, run, address, player, bytes, turn) SELECT number, CAST($1 AS BIGINT),"

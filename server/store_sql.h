@@ -7,6 +7,7 @@
 enum class Sql : int {
     FIND_PLAYER,
     CLAIM_PLAYER,
+    REPLACE_PLAYER_HASH,
     GET_META,
     PUT_META_IF_NEW,
     BUMP_TABLES,
@@ -21,6 +22,7 @@ enum class Sql : int {
     QUEUE_FRONT,
     PENDING_RUNS,
     ADD_RUN,
+    RESUBMIT_RUN,
     ADD_BODY,
     ENQUEUE,
     TAKE_SERVED,

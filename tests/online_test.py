@@ -18,7 +18,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_lib import Server, check, daily_seed  # noqa: E402
+from server_lib import Server, check  # noqa: E402
 
 GAME, SERVER = sys.argv[1], sys.argv[2]
 # Stage 0 left twice (the second is no better, so it stays home), then stage 1 left once.
@@ -102,10 +102,13 @@ def check_listed_once(server, data, name, what):
 
 
 class HangingProxy:
-    """Forwards each request to the server, then never answers: the game is killed while it waits."""
+    """Forwards each request to the server, then never answers while hang is set (the game is killed
+    while it waits); once it is cleared, passes the answers back. A server's address is part of
+    what the game sends it, so the game goes on through the proxy's address."""
 
     def __init__(self, port):
         self.port, self.forwarded = port, threading.Event()
+        self.hang = True
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen()
@@ -113,22 +116,31 @@ class HangingProxy:
         self.held = []
         threading.Thread(target=self.serve, daemon=True).start()
 
+    @staticmethod
+    def message(conn, data=b""):
+        """One HTTP message (head and body by its Content-Length) read from conn."""
+        while b"\r\n\r\n" not in data:
+            data += conn.recv(65536)
+        head, body = data.split(b"\r\n\r\n", 1)
+        length = next((int(line.split(b":")[1]) for line in head.split(b"\r\n")
+                       if line.lower().startswith(b"content-length:")), 0)
+        while len(body) < length:
+            body += conn.recv(65536)
+        return head + b"\r\n\r\n" + body
+
     def serve(self):
         while True:
             conn, _ = self.listener.accept()
-            self.held.append(conn)
-            data = b""
-            while b"\r\n\r\n" not in data:
-                data += conn.recv(65536)
-            head, body = data.split(b"\r\n\r\n", 1)
-            length = next(int(line.split(b":")[1]) for line in head.split(b"\r\n")
-                          if line.lower().startswith(b"content-length:"))
-            while len(body) < length:
-                body += conn.recv(65536)
+            request = self.message(conn)
             with socket.create_connection(("127.0.0.1", self.port)) as upstream:
-                upstream.sendall(head + b"\r\n\r\n" + body)
-                upstream.recv(65536)
-            self.forwarded.set()
+                upstream.sendall(request)
+                answer = self.message(upstream)
+            if self.hang:
+                self.held.append(conn)
+                self.forwarded.set()
+            else:
+                conn.sendall(answer)
+                conn.close()
 
 
 class HostileServer:
@@ -233,7 +245,8 @@ def main():
         proc.wait()
         data = os.path.join(killed, "data")
         check("QUEUED" in states(data).values(), f"after the kill: {states(data)}")
-        session(killed, url, "cyd", 13, keys="0\n5 ESC\n")
+        proxy.hang = False
+        session(killed, proxy.url, "cyd", 13, keys="0\n5 ESC\n")
         check_listed_once(server, data, "cyd", "killed mid-send")
         print("ok: killed mid-send, each run is still listed once")
 
@@ -280,7 +293,7 @@ def main():
         runs = sorted(glob.glob(os.path.join(data, "replays", "*.vreplay")))
         for path in runs:
             first = open(path).readline()
-            check(first.rstrip().endswith("seed %d" % daily_seed(board["date"])), f"a daily run's first line: {first!r}")
+            check(first.rstrip().endswith("seed %d" % board["seed"]), f"a daily run's first line: {first!r}")
         check(len(runs) == 3 and sorted(states(data)) == [os.path.basename(p) for p in runs] and
               all(v.startswith("LISTED") for v in states(data).values()), f"daily runs: {states(data)}")
         entries = server.get_json("/api/daily/" + board["date"])["entries"]

@@ -92,7 +92,7 @@ TEST(ScoreClient, DeeplyNestedAnswersAreUnreadable) {
     for (const std::string& body : {objects, arrays, unclosed, four_deep}) {
         EXPECT_EQ(ReadSubmitAnswer(202, body).reply, Reply::UNREACHABLE) << body.substr(0, 40);
         EXPECT_EQ(ReadSubmitAnswer(400, body).reason, "the server answered 400");
-        EXPECT_EQ(ReadRunAnswer(200, body).reply, Reply::UNREACHABLE);
+        EXPECT_EQ(ReadRunAnswer(200, body, "ace").reply, Reply::UNREACHABLE);
         EXPECT_EQ(RankInTable(body, ID), 0);
         uint32_t seed = 0;
         std::string day, reason;

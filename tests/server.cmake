@@ -13,12 +13,17 @@ if(TARGET vandrel-scores)
   add_test(NAME server.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} sqlite)
   add_test(NAME server.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
     ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} postgresql)
+  # The fair tables' hostile submissions, on both databases.
+  set(fair_args $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores>)
+  add_test(NAME server.fair.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/fair_test.py ${fair_args} sqlite)
+  add_test(NAME server.fair.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
+    ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/fair_test.py ${fair_args} postgresql)
   add_test(NAME server.upgrade.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py
     $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
   add_test(NAME server.upgrade.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
     ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
-  set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql PROPERTIES
-    LABELS server TIMEOUT 300)
+  set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql server.fair.sqlite
+    server.fair.postgresql PROPERTIES LABELS server TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   if(NOT VANDREL_SANITIZE)

@@ -50,12 +50,13 @@ class Server:
         check(status == 200, f"GET {path}: {status} {body[:200]!r}")
         return json.loads(body)
 
-    def submit(self, text, player, token, source="127.0.0.1"):
-        """(status, answer) of a POST /api/runs."""
+    def submit(self, text, player, token, source="127.0.0.1", old_token=None):
+        """(status, answer) of a POST /api/runs (with the token of older games when old_token is given)."""
         data = text if isinstance(text, bytes) else text.encode()
-        status, body = self.request("POST", "/api/runs", data,
-                                    {"Content-Type": REPLAY_TYPE, "Vandrel-Player": player, "Vandrel-Token": token},
-                                    source)
+        headers = {"Content-Type": REPLAY_TYPE, "Vandrel-Player": player, "Vandrel-Token": token}
+        if old_token is not None:
+            headers["Vandrel-Old-Token"] = old_token
+        status, body = self.request("POST", "/api/runs", data, headers, source)
         try:
             return status, json.loads(body)
         except ValueError:
@@ -98,8 +99,9 @@ def token(server_binary):
     return subprocess.run([server_binary, "token"], check=True, capture_output=True, text=True).stdout.strip()
 
 
-def daily_seed(day):
-    """The server's daily seed, computed here independently: SHA-256 of the day's name."""
+def public_daily_seed(day):
+    """The daily seed as anyone could compute it before each server kept a secret for them: SHA-256
+    of the day's name. No server's seed is this."""
     return int.from_bytes(hashlib.sha256(("vandrel daily " + day).encode()).digest()[:4], "big")
 
 

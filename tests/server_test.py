@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from server_lib import (Server, bot_session, check, daily_seed, fail, replay_says, short_runs_session, token)
+from server_lib import (Server, bot_session, check, fail, public_daily_seed, replay_says, short_runs_session, token)
 
 # Submissions a minute from one address for the flood: the server under test allows this many.
 FLOOD_RATE = 5
@@ -100,8 +100,7 @@ def run(game, server_binary, tools, db, work):
     check(status == 200 and body == honest[0].encode(), "the replay file does not come back as it was sent")
 
     # A better run of the same stage by another player ranks first; each player keeps only a best.
-    over = honest[0]
-    score = int(header_value(over, "score"))
+    score = int(header_value(honest[0], "score"))
     rival_run = bot_session(game, tools, os.path.join(work, "rival"), "0", 12)[0]
     status, run, _ = server.verdict(rival_run, "rival", rival)
     check(status == "verified", f"the rival's run: {run}")
@@ -109,13 +108,17 @@ def run(game, server_binary, tools, db, work):
     expected = sorted([("ace", score), ("rival", run["score"])], key=lambda e: -e[1])
     check([(e["player"], e["score"]) for e in table] == expected, f"two players' table: {table}")
 
-    # Hostile submissions, each refused with its reason (at once, or after the child played it).
+    # Hostile edits of a run nobody has sent yet (a copy of a kept run is answered with whose it is:
+    # fair_test.py), each refused with its reason, at once or after the child played it. A play
+    # refused holds nothing: each edit of the same play is verified in its turn.
+    over = bot_session(game, tools, os.path.join(work, "hostile"), "1", 13)[0]
+    hscore = int(header_value(over, "score"))
     body = over[over.index("# start end\n"):].split("\n")
     key_line = [line for line in body if line and not line.startswith("#")][5]
     edited_key = key_line.split()[0] + (" UP LEFT X" if key_line.split()[1:] != ["UP", "LEFT", "X"] else " DOWN")
     game_line = line_starting(over, "# start game ")
     richer_start = game_line.rsplit(" ", 1)[0] + " " + str(int(game_line.rsplit(" ", 1)[1]) + 5000)
-    richer = rechecked(edit(edit(over, game_line, richer_start), f"# score {score}\n", f"# score {score + 5000}\n"))
+    richer = rechecked(edit(edit(over, game_line, richer_start), f"# score {hscore}\n", f"# score {hscore + 5000}\n"))
     # The game itself takes the richer start, its check made anew (a score the game could have
     # reached, the objects untouched): only re-playing the session finds the edit.
     with open(os.path.join(work, "richer.vreplay"), "w") as out:
@@ -125,8 +128,8 @@ def run(game, server_binary, tools, db, work):
     cases = [
         ("an edited key", edit(over, "\n" + key_line + "\n", "\n" + edited_key + "\n"),
          "desync at pass "),
-        ("a header claiming another score", edit(over, f"# score {score}\n", f"# score {score + 100}\n"),
-         f"the header says score {score + 100}; the run scored {score}"),
+        ("a header claiming another score", edit(over, f"# score {hscore}\n", f"# score {hscore + 100}\n"),
+         f"the header says score {hscore + 100}; the run scored {hscore}"),
         ("a snapshot edited, its digest still right", richer, "the start snapshot differs from the session"),
         ("a practice run", edit(re.sub(r"# record \w+\n", "# record no\n", over), "# record ", "# practice other.vreplay 120\n# record "),
          "a practice run is never listed"),
@@ -164,7 +167,7 @@ def run(game, server_binary, tools, db, work):
     # The daily board: a session played with today's seed goes on it (and on its stage's table).
     today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
     daily = server.get_json("/api/daily")
-    check(daily == {"date": today, "seed": daily_seed(today)}, f"GET /api/daily: {daily}")
+    check(daily["date"] == today and daily["seed"] != public_daily_seed(today), f"GET /api/daily: {daily}")
     day_run = short_runs_session(game, os.path.join(work, "daily"), daily["seed"], 1, 300)[0]
     status, run, _ = server.verdict(day_run, "rival", rival)
     check(status == "verified", f"the daily run: {run}")
@@ -176,7 +179,7 @@ def run(game, server_binary, tools, db, work):
     # The page: every table, no script.
     status, page = server.request("GET", "/")
     page = page.decode()
-    check(status == 200 and "<script" not in page and f"<td>ace</td><td>{score}</td>" in page,
+    check(status == 200 and "<script" not in page and f'<td><a href="/players/ace">ace</a></td><td>{score}</td>' in page,
           "the page does not list the tables")
     check(page.count("<h2>Stage ") == 10 and "Daily board " + today in page, "the page lacks a table")
 

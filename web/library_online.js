@@ -1,8 +1,9 @@
 // Sends the page's runs to the score server that serves the page (same origin, nothing else, with
-// a token for this origin alone), as the game does from the desktop: with "ONLINE SCORES" on, a run kept in replays/ that beats the
-// player's best sent to this server for its stage is queued in outbox/ (a copy and a state file,
-// in the game's own format, so the replay browser shows QUEUED, SENT, LISTED #RANK or REFUSED)
-// and sent with fetch; a reload takes up whatever the outbox still holds.
+// a token for this origin alone), as the game does from the desktop: with "ONLINE SCORES" on, a
+// run kept in replays/ that beats the player's best sent to this server for its stage is queued
+// in outbox/ (a copy and a state file, in the game's own format, so the replay browser shows
+// QUEUED, SENT, LISTED #RANK or REFUSED) and sent with fetch; a reload takes up whatever the outbox
+// still holds.
 // Every answer is outside input: read as JSON by the browser, each field checked, any text shown
 // cut short and reduced to printable characters.
 var LibraryOnline = {
@@ -70,7 +71,8 @@ var LibraryOnline = {
     // or the machine's own address).
     token: function() {
       var encoder = new TextEncoder();
-      return crypto.subtle.importKey('raw', encoder.encode(VO.secret()), {name: 'HMAC', hash: 'SHA-256'}, false, ['sign'])
+      var secret = encoder.encode(VO.secret());
+      return crypto.subtle.importKey('raw', secret, {name: 'HMAC', hash: 'SHA-256'}, false, ['sign'])
           .then(function(key) { return crypto.subtle.sign('HMAC', key, encoder.encode(location.origin)); })
           .then(function(mac) { return VO.hex(new Uint8Array(mac)); });
     },

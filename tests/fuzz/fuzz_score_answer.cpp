@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const long status = STATUSES[data[0] % STATUS_COUNT];
     const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckAnswer(ReadSubmitAnswer(status, body));
-    const ServerAnswer run = ReadRunAnswer(status, body);
+    const ServerAnswer run = ReadRunAnswer(status, body, "ace");
     CheckAnswer(run);
     if (run.reply == Reply::LISTED) {
         FUZZ_CHECK(run.stage >= 0 && run.stage <= 99 && run.score >= 0, "stage %d, score %d", run.stage, run.score);
