@@ -6,8 +6,12 @@ if(TARGET vandrel-scores)
   add_executable(vandrel_server_tests ${VANDREL_SERVER_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_support.cpp)
   target_link_libraries(vandrel_server_tests PRIVATE vandrel_scores GTest::gtest GTest::gtest_main)
   target_compile_definitions(vandrel_server_tests PRIVATE VANDREL_SCORES_BINARY="$<TARGET_FILE:vandrel-scores>")
+  # The store's tests on PostgreSQL run in one go under with_postgres.sh; discovered alone, they
+  # would have no database.
   gtest_discover_tests(vandrel_server_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS server)
+    TEST_FILTER "-Postgres/*" PROPERTIES LABELS server)
+  add_test(NAME server.store.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
+    $<TARGET_FILE:vandrel_server_tests> --gtest_filter=Postgres/*)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(server_args $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> ${CMAKE_SOURCE_DIR}/tools)
   add_test(NAME server.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} sqlite)
@@ -17,8 +21,8 @@ if(TARGET vandrel-scores)
     $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
   add_test(NAME server.upgrade.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
     ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
-  set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql PROPERTIES
-    LABELS server TIMEOUT 300)
+  set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql
+    server.store.postgresql PROPERTIES LABELS server TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   if(NOT VANDREL_SANITIZE)
