@@ -25,10 +25,17 @@ if(TARGET vandrel-scores)
     server.store.postgresql PROPERTIES LABELS server TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
+  # So are the floods and faults: hundreds of costly verifications each, the same code paths as the
+  # store's and workers' own tests.
   if(NOT VANDREL_SANITIZE)
     add_test(NAME server.two_processes COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
       ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_concurrency_test.py $<TARGET_FILE:vandrel>
       $<TARGET_FILE:vandrel-scores>)
+    add_test(NAME server.faults.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_faults_test.py
+      $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
+    add_test(NAME server.faults.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
+      ${CMAKE_CURRENT_SOURCE_DIR}/server_faults_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
     set_tests_properties(server.two_processes PROPERTIES LABELS server TIMEOUT 300)
+    set_tests_properties(server.faults.sqlite server.faults.postgresql PROPERTIES LABELS server TIMEOUT 600)
   endif()
 endif()

@@ -122,11 +122,12 @@ def bot_session(game, tools, folder, stages, seed):
     return play(game, folder, seed, keys)
 
 
-def short_runs_session(game, folder, seed, count, first_length=40, step=7):
+def short_runs_session(game, folder, seed, count, first_length=40, step=7, first_frame=2):
     """A session of count short runs of stage 0, each left with T after its own number of passes, so
-    that every file differs. The game keeps the 100 newest, so count is at most 100."""
+    that every file differs; the first begins at first_frame (the menu idles until then). The game
+    keeps the 100 newest, so count is at most 100."""
     lines = ["0"]
-    frame = 2
+    frame = first_frame
     for n in range(count):
         length = first_length + step * n
         lines += [f"{frame} Z", f"{frame + 1}", f"{frame + 1 + length} T", f"{frame + 2 + length}"]
