@@ -340,10 +340,10 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
     }
 
     void Send(HttpResponse response, bool linger) {
-        server.Count(route_name, response.status);
         if (server.stopping) keep_alive = false;
         const bool not_modified =
             response.status == 200 && !response.etag.empty() && EtagMatches(if_none_match, response.etag);
+        server.Count(route_name, not_modified ? 304 : response.status);
         http::response<http::string_body> message{static_cast<http::status>(response.status), version};
         if (!response.content_type.empty()) message.set(http::field::content_type, response.content_type);
         for (const auto& [name, value] : response.headers) message.insert(name, value);
@@ -463,6 +463,22 @@ std::string HttpRequest::Header(const std::string& name) const {
         if (SameText(key, name)) return value;
     }
     return "";
+}
+
+bool HttpRequest::AcceptsEncoding(const std::string& coding) const {
+    const std::string accepted = Header("Accept-Encoding");
+    for (const auto& member : http::ext_list(accepted)) {
+        const std::string name(member.first);
+        if (!SameText(name, coding) && name != "*") continue;
+        bool refused = false;
+        for (const auto& param : member.second) {
+            // q=0, 0.0, 0.000: not acceptable.
+            const std::string q(param.second);
+            if (SameText(std::string(param.first), "q") && q.find_first_not_of("0.") == std::string::npos) refused = true;
+        }
+        return !refused;
+    }
+    return false;
 }
 
 HttpServer::HttpServer(const HttpLimits& limits) : impl_(std::make_unique<Impl>(limits)) {}

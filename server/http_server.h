@@ -23,6 +23,8 @@ struct HttpRequest {
 
     // The header's first value ("" when it is absent); names are compared without case.
     std::string Header(const std::string& name) const;
+    // Whether Accept-Encoding takes the content coding ("gzip"): named or "*", with a q above 0.
+    bool AcceptsEncoding(const std::string& coding) const;
 };
 
 struct HttpResponse {

@@ -1,5 +1,6 @@
 # The score server end to end: on an SQLite file, on a throw-away PostgreSQL (made and stopped by
-# with_postgres.sh as an unprivileged user), and two processes sharing one PostgreSQL queue.
+# with_postgres.sh as an unprivileged user), two processes sharing one PostgreSQL queue, its front
+# door against hostile clients, and behind nginx.
 if(TARGET vandrel-scores)
   file(GLOB VANDREL_SERVER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/*_test.cpp)
   add_executable(vandrel_server_tests ${VANDREL_SERVER_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_support.cpp)
@@ -13,6 +14,11 @@ if(TARGET vandrel-scores)
   add_test(NAME server.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh
     ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_test.py ${server_args} postgresql)
   set_tests_properties(server.sqlite server.postgresql PROPERTIES LABELS server TIMEOUT 300)
+  # The front door against hostile clients (a table of attacks, each with an honest request beside
+  # it and the server's memory), the page folder, /healthz and /metrics.
+  add_test(NAME server.front COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_front_test.py
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(server.front PROPERTIES LABELS server TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   if(NOT VANDREL_SANITIZE)
