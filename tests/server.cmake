@@ -19,6 +19,9 @@ if(TARGET vandrel-scores)
   add_test(NAME server.front COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_front_test.py
     $<TARGET_FILE:vandrel-scores>)
   set_tests_properties(server.front PROPERTIES LABELS server TIMEOUT 300)
+  add_test(NAME server.proxy COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_proxy_test.py
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(server.proxy PROPERTIES LABELS server TIMEOUT 120)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   if(NOT VANDREL_SANITIZE)
