@@ -22,6 +22,8 @@ if(TARGET vandrel-scores)
   add_test(NAME server.proxy COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_proxy_test.py
     $<TARGET_FILE:vandrel-scores>)
   set_tests_properties(server.proxy PROPERTIES LABELS server TIMEOUT 120)
+  add_test(NAME server.service COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server_service_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(server.service PROPERTIES LABELS "server;install" TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   if(NOT VANDREL_SANITIZE)
