@@ -30,9 +30,11 @@ HONEST = "127.0.0.2"
 HONEST_LIMIT_S = 3.0
 # Resident memory an attack may add: the old front door grew by hundreds of MiB.
 RSS_GROWTH_LIMIT_MB = 64
-# The server's cap on a body and on connections from one address (its defaults).
+# The server's cap on a body, on connections from one address and on bodies being read at once
+# (its defaults).
 MAX_BODY = 4 << 20
 PER_ADDRESS = 32
+BODY_BUDGET = 256 << 20
 HEAD = b"Host: vandrel\r\nContent-Type: application/x-vandrel-replay\r\n"
 
 
@@ -179,6 +181,21 @@ def slow_bodies(server):
     return attack, lambda: True
 
 
+def bodies_over_budget(server):
+    """128 chunked POSTs from four addresses, each at its address's cap, dribbling their bodies:
+    each may grow to the body cap, so only as many as the server's budget for bodies (256 MiB, 64 of
+    4 MiB) are taken and the rest refused at once."""
+    attack = Attack()
+    sockets = []
+    for n in range(4 * PER_ADDRESS):
+        sock = connect(server, f"127.0.0.{30 + n % 4}")
+        attack.listen(sock)
+        sockets.append(sock)
+    dribble(attack, sockets, b"POST /api/runs HTTP/1.1\r\n" + HEAD + b"Transfer-Encoding: chunked\r\n\r\n",
+            b"1\r\n#\r\n", 2)
+    return attack, lambda: attack.count(503) == 4 * PER_ADDRESS - BODY_BUDGET // MAX_BODY
+
+
 def many_connections(server):
     """600 connections from one address that send nothing: its cap is kept, the rest refused."""
     attack = Attack()
@@ -193,6 +210,7 @@ ATTACKS = [
     ("endless header lines", endless_headers),
     ("slow heads from four addresses", slow_heads),
     ("slow bodies", slow_bodies),
+    ("chunked bodies over the server's budget", bodies_over_budget),
     ("many connections from one address", many_connections),
 ]
 
