@@ -40,7 +40,8 @@ name_by_content() {
 }
 js=$(name_by_content "$here/build-wasm/page/vandrel.js" js)
 wasm=$(name_by_content "$here/build-wasm/page/vandrel.wasm" wasm)
-sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" "$here/web/index.html" >"$out/index.html.new"
+sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" -e "s/@VANDREL_WASM_BYTES@/$(stat -c %s "$out/$wasm")/g" \
+  "$here/web/index.html" >"$out/index.html.new"
 mv "$out/index.html.new" "$out/index.html"
 rm -f "$out"/sound/* "$out"/icons/*
 cp "$here"/sound/*.mp3 "$here"/sound/*.ogg "$out/sound/"
