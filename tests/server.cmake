@@ -1,6 +1,6 @@
 # The score server end to end: on an SQLite file, on a throw-away PostgreSQL (made and stopped by
-# with_postgres.sh as an unprivileged user), two processes sharing one PostgreSQL queue, and a
-# database of the layout before brought up to today's.
+# with_postgres.sh as an unprivileged user), two processes sharing one PostgreSQL queue, a database of
+# the layout before brought up to today's, its front door against hostile clients, and behind nginx.
 if(TARGET vandrel-scores)
   file(GLOB VANDREL_SERVER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/*_test.cpp)
   add_executable(vandrel_server_tests ${VANDREL_SERVER_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/test_support.cpp)
@@ -23,6 +23,16 @@ if(TARGET vandrel-scores)
     ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
   set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql
     server.store.postgresql PROPERTIES LABELS server TIMEOUT 300)
+  # The front door against hostile clients (a table of attacks, each with an honest request beside
+  # it and the server's memory), the page folder, /healthz and /metrics.
+  add_test(NAME server.front COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_front_test.py
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(server.front PROPERTIES LABELS server TIMEOUT 300)
+  add_test(NAME server.proxy COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_proxy_test.py
+    $<TARGET_FILE:vandrel-scores>)
+  set_tests_properties(server.proxy PROPERTIES LABELS server TIMEOUT 120)
+  add_test(NAME server.service COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server_service_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(server.service PROPERTIES LABELS "server;install" TIMEOUT 300)
   # The shared queue under load is the release build's test: the sanitizers find nothing more in
   # 200 more verifications of the same code, and would double its time.
   # So are the floods and faults: hundreds of costly verifications each, the same code paths as the
