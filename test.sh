@@ -8,7 +8,7 @@ start=$(date +%s)
 tools/install_deps.sh g++ clang libclang-rt-dev cmake make pkg-config python3 libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev \
   fonts-dejavu-core libgtest-dev libmpfr-dev xvfb xauth xdotool x11-apps \
   desktop-file-utils shared-mime-info appstream dpkg-dev file emscripten chromium \
-  libboost-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libsodium-dev libglib2.0-dev postgresql wrk \
+  libboost-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libsodium-dev libglib2.0-dev postgresql wrk nginx systemd \
   libcurl4-openssl-dev g++-mingw-w64-x86-64 wine wine64
 
 # Each stage's heading, and the time the one before it took.

@@ -21,6 +21,8 @@ constexpr int DEFAULT_STORE_CONNECTIONS = 8;
 // An idle worker looks at the queue this often; a new run wakes it at once.
 constexpr int QUEUE_WAIT_MS = 2000;
 constexpr int TABLE_LENGTH = 100;  // entries in a table
+// A run whose verification failed on the server's side waits this long before its next try.
+constexpr int FIRST_RETRY_SECONDS = 2;
 // What one address and one player may have kept: a few runs waiting (the game sends its outbox one
 // run at a time), and replay files of hundreds of whole stages.
 constexpr SubmitLimits DEFAULT_SUBMIT_LIMITS = {16, 8, int64_t(512) << 20, int64_t(256) << 20};
@@ -38,6 +40,7 @@ struct ServerConfig {
     ChildLimits limits = DEFAULT_CHILD_LIMITS;
     std::string page;  // the game's built page folder served under /page/, "" for none
     SubmitLimits submit_limits = DEFAULT_SUBMIT_LIMITS;
+    int first_retry_seconds = FIRST_RETRY_SECONDS;
     // Reverse proxies whose X-Forwarded-For names the client (IP addresses).
     std::vector<std::string> trusted_proxies;
     std::string daily_secret;  // the database's secret of the daily seeds, read at start

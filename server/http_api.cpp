@@ -217,11 +217,9 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
     // Answers the front door gives itself (no route, a request too large or unreadable, too many
     // connections, a route that failed) in the same shape.
     server.OnError([&config](const HttpRequest& req, HttpResponse& res) {
-        std::string why = "bad request";
+        std::string why = res.reason.empty() ? "bad request" : res.reason;
         if (res.status == 404) why = "no such page";
         if (res.status == 500) why = "the server failed";
-        if (res.status == 431) why = "the request's head is too large";
-        if (res.status == 503) why = "too many connections from this address";
         if (res.status == 413) {
             // Form bodies are capped far below the file cap: a replay is not a form.
             why = req.Header("Content-Type") == "application/x-www-form-urlencoded"

@@ -41,6 +41,7 @@ constexpr rlim_t RESERVED_FILES = 128;
 constexpr rlim_t MAX_OPEN_FILES = 65536;
 static_assert(RESERVED_FILES < MAX_OPEN_FILES, "room for connections");
 const char* const OWN_ROUTE = "-";  // the label of answers no route gave
+const char* const TOO_MANY = "too many connections from this address";
 
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -146,6 +147,7 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, int> per_address;
     std::unordered_set<Connection*> live;
     bool stopping = false;
+    uint64_t body_reserved = 0;
     std::atomic<size_t> connections{0};
 
     mutable std::mutex count_mutex;
@@ -169,10 +171,23 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
     }
     ~Connection() {
         if (!held_key.empty()) server.Release(held_key);
-        if (!client_key.empty()) server.Release(client_key);
+        Unhold();
         server.live.erase(this);
         --server.connections;
         server.FinishIfStopped();
+    }
+
+    // Lets go of what the request in hand held: its client's place, its body's share of the budget.
+    void Unhold() {
+        if (!client_key.empty()) server.Release(client_key);
+        client_key.clear();
+        server.body_reserved -= reserved;
+        reserved = 0;
+    }
+
+    std::string HeadTooLarge() const {
+        return "the request's head is over " + std::to_string(server.limits.max_head) + " bytes or " +
+               std::to_string(server.limits.max_header_lines) + " lines";
     }
 
     void WaitForRequest() {
@@ -201,17 +216,26 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
     }
 
     void OnHead(const beast::error_code& ec) {
-        if (ec == http::error::header_limit) return Refuse(431);
+        if (ec == http::error::header_limit) return Refuse(431, HeadTooLarge());
         if (ec == http::error::body_limit) return Refuse(413);
         if (IsMalformed(ec)) return Refuse(400);
         if (ec) return Close();
         const auto& head = parser->get();
         if (static_cast<size_t>(std::distance(head.begin(), head.end())) > server.limits.max_header_lines) {
-            return Refuse(431);
+            return Refuse(431, HeadTooLarge());
         }
         if (SameText(std::string(head[http::field::content_type]), FORM_TYPE)) {
             if (parser->content_length() && *parser->content_length() > MAX_FORM_BODY) return Refuse(413);
             parser->body_limit(MAX_FORM_BODY);
+        }
+        if (!parser->is_done()) {
+            // Bodies are held whole until answered: all of them together stay within the budget.
+            const uint64_t length = parser->content_length() ? *parser->content_length() : server.limits.max_body;
+            if (server.body_reserved + length > server.limits.body_budget) {
+                return Refuse(503, "the server is busy: send again later");
+            }
+            reserved = length;
+            server.body_reserved += length;
         }
         if (!parser->is_done() && SameText(std::string(head[http::field::expect]), "100-continue")) {
             auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, head.version());
@@ -280,7 +304,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             beast::error_code ec;
             const net::ip::address client = net::ip::make_address(request.client, ec);
             const std::string key = ec ? request.client : AddressKey(client);
-            if (!server.Hold(key)) return Refuse(503, std::move(request), false, false);
+            if (!server.Hold(key)) return Refuse(503, TOO_MANY, std::move(request), false, false);
             client_key = key;
         }
         const std::string method = head_only ? "GET" : request.method;
@@ -302,7 +326,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             return;
         }
         const bool known = message.method() != http::verb::unknown;
-        Refuse(known ? 404 : 400, std::move(request), known, false);
+        Refuse(known ? 404 : 400, "", std::move(request), known, false);
     }
 
     // Runs a route; what it throws becomes a 500 in the usual shape.
@@ -321,7 +345,8 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
 
     // An answer the front door gives itself; the connection closes after it unless keep. linger:
     // the request was not read whole, and what is left of it is read and dropped for a while.
-    void Refuse(int status, HttpRequest request = HttpRequest(), bool keep = false, bool linger = true) {
+    void Refuse(int status, const std::string& reason = "", HttpRequest request = HttpRequest(), bool keep = false,
+                bool linger = true) {
         state = State::ANSWERING;
         if (request.method.empty() && parser) {
             // What the head said before it failed: the error's wording may depend on it.
@@ -335,15 +360,16 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         route_name = OWN_ROUTE;
         HttpResponse response;
         response.status = status;
+        response.reason = reason;
         if (server.on_error) server.on_error(request, response);
         Send(std::move(response), linger);
     }
 
     void Send(HttpResponse response, bool linger) {
-        server.Count(route_name, response.status);
         if (server.stopping) keep_alive = false;
         const bool not_modified =
             response.status == 200 && !response.etag.empty() && EtagMatches(if_none_match, response.etag);
+        server.Count(route_name, not_modified ? 304 : response.status);
         http::response<http::string_body> message{static_cast<http::status>(response.status), version};
         if (!response.content_type.empty()) message.set(http::field::content_type, response.content_type);
         for (const auto& [name, value] : response.headers) message.insert(name, value);
@@ -360,10 +386,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         stream.expires_after(std::chrono::seconds(server.stopping ? server.limits.stop_seconds
                                                                   : server.limits.write_seconds));
         http::async_write(stream, *sent, [self = shared_from_this(), sent, linger](const beast::error_code& ec, size_t) {
-            if (!self->client_key.empty()) {
-                self->server.Release(self->client_key);
-                self->client_key.clear();
-            }
+            self->Unhold();
             if (ec) return self->Close();
             if (linger) return self->Linger();
             if (!self->keep_alive || self->server.stopping) return self->Close();
@@ -409,6 +432,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
     const net::ip::address peer;
     std::string held_key;    // the peer's place in its address's cap; "" for a trusted proxy
     std::string client_key;  // a proxied client's place while its request is answered
+    uint64_t reserved = 0;   // the request's body's share of the budget
     State state = State::IDLE;
     int answered = 0;
     // Of the request being answered.
@@ -452,7 +476,8 @@ void HttpServer::Impl::OnAccept(const beast::error_code& ec, tcp::socket socket)
         if (Hold(key)) {
             std::make_shared<Connection>(*this, std::move(socket), address, key)->WaitForRequest();
         } else {
-            std::make_shared<Connection>(*this, std::move(socket), address, "")->Refuse(503, HttpRequest(), false, false);
+            std::make_shared<Connection>(*this, std::move(socket), address, "")
+                ->Refuse(503, TOO_MANY, HttpRequest(), false, false);
         }
     }
     Accept();
@@ -463,6 +488,22 @@ std::string HttpRequest::Header(const std::string& name) const {
         if (SameText(key, name)) return value;
     }
     return "";
+}
+
+bool HttpRequest::AcceptsEncoding(const std::string& coding) const {
+    const std::string accepted = Header("Accept-Encoding");
+    for (const auto& member : http::ext_list(accepted)) {
+        const std::string name(member.first);
+        if (!SameText(name, coding) && name != "*") continue;
+        bool refused = false;
+        for (const auto& param : member.second) {
+            // q=0, 0.0, 0.000: not acceptable.
+            const std::string q(param.second);
+            if (SameText(std::string(param.first), "q") && q.find_first_not_of("0.") == std::string::npos) refused = true;
+        }
+        return !refused;
+    }
+    return false;
 }
 
 HttpServer::HttpServer(const HttpLimits& limits) : impl_(std::make_unique<Impl>(limits)) {}

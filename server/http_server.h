@@ -23,6 +23,8 @@ struct HttpRequest {
 
     // The header's first value ("" when it is absent); names are compared without case.
     std::string Header(const std::string& name) const;
+    // Whether Accept-Encoding takes the content coding ("gzip"): named or "*", with a q above 0.
+    bool AcceptsEncoding(const std::string& coding) const;
 };
 
 struct HttpResponse {
@@ -32,6 +34,8 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;  // Cache-Control, Content-Encoding...
     // A quoted entity tag, or "": the front door answers a matching If-None-Match with 304.
     std::string etag;
+    // Of an answer the front door gives itself: why, in one line ("" where only the status says it).
+    std::string reason;
 
     void SetContent(std::string text, std::string type) {
         body = std::move(text);
@@ -53,6 +57,8 @@ struct HttpLimits {
     int write_seconds = 60;     // to take an answer
     int stop_seconds = 2;       // answers in hand may finish this long after a stop
     int connections_per_address = 32;  // beyond, 503 and closed (an IPv6 /64 is one address)
+    // Bodies being read, all connections together (a chunked one counts as max_body): 503 beyond.
+    uint64_t body_budget = 256 << 20;
     int pool_threads = 8;
     int keep_alive_requests = 100;
     // Addresses of reverse proxies whose X-Forwarded-For names the client.

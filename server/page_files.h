@@ -1,5 +1,8 @@
-// The game's built page served under /page/ from a folder, without leaving it.
+// The game's built page served under /page/ from a folder, without leaving it, precompressed where
+// the build left a .gz beside a file, with caching fit for content-named files.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -14,5 +17,6 @@ public:
     void Serve(const HttpRequest& request, HttpResponse& response) const;
 
 private:
+    std::string Inside(const std::string& path, struct stat& info) const;
     std::string root_;  // the folder's real path
 };

@@ -211,11 +211,11 @@ public:
             db_->Run(Sql::BUMP_TABLES);
         });
     }
-    bool FailRun(const QueuedRun& run, const std::string& why) override {
+    bool FailRun(const QueuedRun& run, const std::string& why, int first_wait_seconds) override {
         int64_t failures = 0;
         InTaking([&] {
             const SqlRows rows = db_->Run(Sql::FAIL_RUN, {run.generation, run.seq, why,
-                                                          static_cast<int64_t>(std::time(nullptr)), FIRST_RETRY_SECONDS});
+                                                          static_cast<int64_t>(std::time(nullptr)), first_wait_seconds});
             failures = rows.Count() == 1 ? rows.Int(0, 0) : 0;
         });
         return failures >= MAX_VERIFY_FAILURES;
@@ -234,7 +234,10 @@ public:
 
     std::optional<StoredRun> GetRun(const std::string& id) override {
         std::optional<StoredRun> run = Run(id);
-        if (run && run->status == "held") run->status = "pending";
+        if (run && run->status == "held") {
+            run->status = "pending";
+            run->reason.clear();
+        }
         return run;
     }
     std::optional<std::string> GetReplay(const std::string& id) override {

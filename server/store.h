@@ -104,9 +104,8 @@ struct QueuedRun {
 };
 
 // The server gives up on a run after this many failed verifications (killed, out of time, not
-// started): it is held for the operator. Each retry waits longer than the one before.
+// started): it is held for the operator.
 constexpr int MAX_VERIFY_FAILURES = 4;
-constexpr int FIRST_RETRY_SECONDS = 2;
 
 // Where a rebuild stands.
 struct RebuildState {
@@ -157,9 +156,9 @@ public:
     virtual bool TakeRun(Queue queue, QueuedRun& run) = 0;
     // Stores the child's verdict. A refused run keeps its id and reason; its file goes at once.
     virtual void FinishRun(const QueuedRun& run, const RunOutcome& outcome) = 0;
-    // The server failed to verify it: back to the queue after a wait, or held after
-    // MAX_VERIFY_FAILURES. True when it is held.
-    virtual bool FailRun(const QueuedRun& run, const std::string& why) = 0;
+    // The server failed to verify it: back to the queue after a wait (first_wait_seconds, then
+    // four times longer after each failure), or held after MAX_VERIFY_FAILURES. True when held.
+    virtual bool FailRun(const QueuedRun& run, const std::string& why, int first_wait_seconds) = 0;
     // Back to the queue as it was (the process is stopping).
     virtual void ReleaseRun(const QueuedRun& run) = 0;
     // Waits up to timeout_ms for a new run to be queued (by any process on PostgreSQL, by this

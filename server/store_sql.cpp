@@ -240,6 +240,7 @@ struct Texts {
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);"                                 \
     "CREATE TABLE IF NOT EXISTS generations (number INTEGER PRIMARY KEY, state TEXT NOT NULL, started TEXT NOT NULL," \
     " switched TEXT NOT NULL DEFAULT '');"                                                                          \
+    "CREATE INDEX IF NOT EXISTS generations_by_state ON generations (state);"                                       \
     "CREATE TABLE IF NOT EXISTS players (id " SERIAL_KEY ", name_key TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"     \
     " token_hash TEXT NOT NULL, created TEXT NOT NULL);"                                                            \
     "CREATE TABLE IF NOT EXISTS runs (seq " SERIAL_KEY ", id TEXT NOT NULL UNIQUE, player " BIG " NOT NULL,"        \

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run/records/key_script.h"
+#include "server/comment_lines.h"
 
 namespace {
 // The verdict is one short line; anything longer is not one.
@@ -95,6 +96,11 @@ int VerifyMain(const VerifyLimits& limits) {
             return 0;
         }
         text.append(buffer, static_cast<size_t>(got));
+    }
+    const std::string padded = CommentLinesProblem(text);
+    if (!padded.empty()) {
+        std::puts(OutcomeJson(Refused(padded)).c_str());
+        return 0;
     }
     const RunVerdict v = VerifyRun(text, limits);
     RunOutcome o;

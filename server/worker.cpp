@@ -75,7 +75,7 @@ void Workers::Work(Store& store, const ServerConfig& config, Queue queue) {
             if (result.kind == ChildResult::STOPPED) {
                 store.ReleaseRun(*run);
             } else if (result.kind == ChildResult::FAILED) {
-                const bool held = store.FailRun(*run, result.why);
+                const bool held = store.FailRun(*run, result.why, config.first_retry_seconds);
                 std::fprintf(stderr, "vandrel-scores: run %s: %s (%s)\n", run->id.c_str(), result.why.c_str(),
                              held ? "held: `admin retry` puts it back in the queue" : "it will be tried again");
             } else {

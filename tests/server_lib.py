@@ -1,12 +1,15 @@
-"""Shared pieces of the score server tests: starting a server, talking to it, and making runs with
-the game itself (bot sessions and short sessions of runs left with T)."""
+"""Shared pieces of the score server tests: starting a server, talking to it, nginx in front of it or
+beside it, and making runs with the game itself (bot sessions and short sessions of runs left with T)."""
 import glob
 import hashlib
 import http.client
 import json
 import os
+import shutil
+import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 REPLAY_TYPE = "application/x-vandrel-replay"
@@ -124,11 +127,12 @@ def bot_session(game, tools, folder, stages, seed):
     return play(game, folder, seed, keys)
 
 
-def short_runs_session(game, folder, seed, count, first_length=40, step=7):
+def short_runs_session(game, folder, seed, count, first_length=40, step=7, first_frame=2):
     """A session of count short runs of stage 0, each left with T after its own number of passes, so
-    that every file differs. The game keeps the 100 newest, so count is at most 100."""
+    that every file differs; the first begins at first_frame (the menu idles until then). The game
+    keeps the 100 newest, so count is at most 100."""
     lines = ["0"]
-    frame = 2
+    frame = first_frame
     for n in range(count):
         length = first_length + step * n
         lines += [f"{frame} Z", f"{frame + 1}", f"{frame + 1 + length} T", f"{frame + 2 + length}"]
@@ -172,3 +176,67 @@ class Database:
     def blob(self, data):
         """An SQL literal of bytes."""
         return f"decode('{data.hex()}', 'hex')" if self.postgres else f"X'{data.hex()}'"
+
+
+class Nginx:
+    """Debian's nginx on 127.0.0.1 at a port the kernel picks, in a temporary folder, as an
+    unprivileged user (nobody, when run as root). `server` is the configuration's server block's
+    body (listen is added); stop() ends it and removes the folder."""
+
+    def __init__(self, server, http=""):
+        self.work = tempfile.mkdtemp(prefix="vandrel-nginx-")
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        self.port = probe.getsockname()[1]
+        probe.close()
+        as_user = []
+        if os.geteuid() == 0:
+            os.chmod(self.work, 0o755)
+            shutil.chown(self.work, "nobody", "nogroup")
+            as_user = ["runuser", "-u", "nobody", "--"]
+        conf = os.path.join(self.work, "nginx.conf")
+        with open(conf, "w") as out:
+            out.write(f"""daemon off;
+worker_processes 1;
+pid {self.work}/nginx.pid;
+error_log {self.work}/error.log warn;
+events {{ worker_connections 1024; }}
+http {{
+    access_log off;
+    client_body_temp_path {self.work}/body;
+    proxy_temp_path {self.work}/proxy;
+    fastcgi_temp_path {self.work}/fastcgi;
+    uwsgi_temp_path {self.work}/uwsgi;
+    scgi_temp_path {self.work}/scgi;
+    include /etc/nginx/mime.types;
+    types {{ application/wasm wasm; application/manifest+json webmanifest; }}
+    {http}
+    server {{
+        listen 127.0.0.1:{self.port};
+        {server}
+    }}
+}}
+""")
+        self.proc = subprocess.Popen([*as_user, "/usr/sbin/nginx", "-p", self.work, "-c", conf],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return
+            except OSError:
+                if self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+        self.stop()
+        fail("nginx did not start: " + self.proc.stderr.read())
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)

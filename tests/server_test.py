@@ -138,12 +138,20 @@ def run(game, server_binary, tools, db, work):
         ("a file cut in its snapshot", over[:over.index("# start mt")], "not a run replay: "),
         ("not a replay", "GET / HTTP/1.1\r\n\r\n", "not a run replay: not a vandrel replay"),
         ("binary noise", bytes(range(256)) * 16, "not a run replay: "),
+        ("a run padded with comment lines", edit(over, "# start end\n", "# start end\n" + "# <script>x</script>\n" * 2000),
+         "more than 16 comment or blank lines"),
     ]
     for what, text, reason in cases:
         status, got, code = server.verdict(text, "ace", ace)
         check(status == "rejected" and got.startswith(reason), f"{what}: {status} {got}")
         check("\n" not in got, f"{what}: a reason of more than one line: {got!r}")
         print(f"refused {what} ({code}): {got}")
+    # A refused run keeps its id and reason, not its file.
+    status, answer = server.submit(cases[0][1], "ace", ace)
+    check(status == 202 and server.wait(answer["id"])["status"] == "rejected", f"the edited key: {status} {answer}")
+    status, body = server.request("GET", f"/runs/{answer['id']}.vreplay")
+    check(status == 404, f"a refused run's file is served: {status}")
+
     # Requests refused at once with their status.
     wrong = [
         ("an oversized body", "x" * (5 << 20), "ace", ace, 413, "the file is larger than"),
@@ -196,6 +204,12 @@ def run(game, server_binary, tools, db, work):
     status, answer = flood.submit(honest[1], "ace", ace, source="127.0.0.7")
     print(f"refused a flood from one address ({status}): {answer['reason']}")
     check(flood.submit(honest[1], "ace", ace, source="127.0.0.8")[0] == 202, "another address is held back too")
+    if not db.startswith("postgresql://"):
+        # One process serves an SQLite file: a second would take back the runs the first verifies.
+        second = subprocess.run([server_binary, "--db", db, "--listen", "127.0.0.1:0"], capture_output=True, text=True,
+                                timeout=60)
+        check(second.returncode == 1 and second.stderr.count("\n") == 1 and "is served by another" in second.stderr,
+              f"a second server on the SQLite file: {second.returncode} {second.stderr!r}")
 
     # Nothing crashed; it stops cleanly on SIGTERM.
     check(flood.alive(), "the server died")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for a web page into the folder OUT (index.html, vandrel.HASH.js,
-# vandrel.HASH.wasm, sound/, icons/, manifest.webmanifest, sw.js), ready for any static web server,
+# vandrel.HASH.wasm, sound/, icons/, manifest.webmanifest, sw.js, and a .gz twin of each text and
+# program file), ready for any static web server,
 # e.g. `python3 -m http.server -d OUT`. The two program files are named by their content, so a
 # browser never pairs a cached script with another build's module; the service worker's cache is
 # named by the whole build's content, so a new build replaces it.
@@ -39,7 +40,8 @@ name_by_content() {
 }
 js=$(name_by_content "$here/build-wasm/page/vandrel.js" js)
 wasm=$(name_by_content "$here/build-wasm/page/vandrel.wasm" wasm)
-sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" "$here/web/index.html" >"$out/index.html.new"
+sed -e "s/@VANDREL_JS@/$js/g" -e "s/@VANDREL_WASM@/$wasm/g" -e "s/@VANDREL_WASM_BYTES@/$(stat -c %s "$out/$wasm")/g" \
+  "$here/web/index.html" >"$out/index.html.new"
 mv "$out/index.html.new" "$out/index.html"
 rm -f "$out"/sound/* "$out"/icons/*
 cp "$here"/sound/*.mp3 "$here"/sound/*.ogg "$out/sound/"
@@ -55,5 +57,12 @@ build=$( (cd "$out" && sha256sum "${kept[@]}" sound/*.ogg) | sha256sum | cut -c1
 files=$(printf '"%s", ' "${kept[@]}")
 sed -e "s/@VANDREL_BUILD@/$build/" -e "s|@VANDREL_FILES@|${files%, }|" "$here/web/sw.js" >"$out/sw.js.new"
 mv "$out/sw.js.new" "$out/sw.js"
+# A gzip twin beside each file that compresses, for servers that send it as it is (vandrel-scores
+# --page, nginx's gzip_static): made once here at the best level, never per request. -n leaves the
+# name and time out, so the same build gives the same bytes.
+rm -f "$out"/*.gz "$out"/icons/*.gz
+for file in index.html "$js" "$wasm" manifest.webmanifest sw.js icons/vandrel.svg; do
+  gzip -9 -n -k -f "$out/$file"
+done
 size=$(cat "$out/$js" "$out/$wasm" | gzip -9 | wc -c)
 echo "web build in $out: $js + $wasm $((size / 1024)) KB gzipped"
