@@ -32,9 +32,11 @@ const char* const FORM_TYPE = "application/x-www-form-urlencoded";
 // Bytes read from the socket at a time; the parser moves body bytes out of the buffer as they come.
 constexpr size_t READ_BUFFER = 64 << 10;
 constexpr size_t READ_CHUNK = 16 << 10;
-// After refusing a request whose body is still coming, its bytes are read and dropped for this long
-// so that the client reads the refusal instead of a reset connection.
+// After refusing a request whose body is still coming, its bytes are read and dropped for this long,
+// and up to this many times the body cap, so that the client reads the refusal instead of a reset
+// connection; a client that sends on past that gets the reset.
 constexpr int LINGER_SECONDS = 5;
+constexpr uint64_t LINGER_BODIES = 2;
 constexpr int ACCEPT_RETRY_MS = 100;  // after running out of descriptors
 // Descriptors kept for the store, the verification children and page files; the rest are connections.
 constexpr rlim_t RESERVED_FILES = 128;
@@ -232,7 +234,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             // Bodies are held whole until answered: all of them together stay within the budget.
             const uint64_t length = parser->content_length() ? *parser->content_length() : server.limits.max_body;
             if (server.body_reserved + length > server.limits.body_budget) {
-                return Refuse(503, "the server is busy: send again later");
+                return Refuse(503, "the server is busy: send again later", HttpRequest(), false, false);
             }
             reserved = length;
             server.body_reserved += length;
@@ -401,15 +403,15 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         state = State::IDLE;
         buffer.clear();
         stream.expires_after(std::chrono::seconds(LINGER_SECONDS));
-        Drain();
+        Drain(server.limits.max_body * LINGER_BODIES);
     }
 
-    void Drain() {
+    void Drain(uint64_t left) {
         stream.async_read_some(buffer.prepare(READ_CHUNK),
-                               [self = shared_from_this()](const beast::error_code& ec, size_t) {
-                                   if (ec) return self->Close();
+                               [self = shared_from_this(), left](const beast::error_code& ec, size_t n) {
+                                   if (ec || n >= left) return self->Close();
                                    self->buffer.clear();
-                                   self->Drain();
+                                   self->Drain(left - n);
                                });
     }
 
