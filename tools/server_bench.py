@@ -7,6 +7,7 @@ an honest request's p99 beside idle, slow and pouring clients, and memory meanwh
 Usage: tools/server_bench.py [--game build/vandrel] [--server build/vandrel-scores] [--seconds 10]
        [--db postgresql://...]   (an SQLite file in a temporary folder by default)"""
 import argparse
+import multiprocessing
 import os
 import re
 import resource
@@ -69,9 +70,9 @@ def honest_p99(server, count=200):
     return times[len(times) // 2], times[int(len(times) * 0.99) - 1]
 
 
-def hold(server, count, sources, first, then=None, every_s=2.0, fast=False):
-    """count connections from the sources sending first, then `then` every every_s seconds (or as
-    fast as the socket takes it); returns a function that closes them."""
+def hold(server, count, sources, first, then=None, every_s=2.0):
+    """count connections from the sources sending first, then `then` every every_s seconds; returns
+    a function that closes them."""
     stop = threading.Event()
     socks = []
     for n in range(count):
@@ -87,15 +88,10 @@ def hold(server, count, sources, first, then=None, every_s=2.0, fast=False):
         while not stop.is_set():
             for sock in socks:
                 try:
-                    if fast:
-                        sock.setblocking(False)
-                        sock.send(then)
-                    else:
-                        sock.sendall(then)
+                    sock.sendall(then)
                 except OSError:
                     pass
-            if not fast:
-                stop.wait(every_s)
+            stop.wait(every_s)
     thread = threading.Thread(target=feed, daemon=True)
     if then:
         thread.start()
@@ -107,6 +103,39 @@ def hold(server, count, sources, first, then=None, every_s=2.0, fast=False):
         for sock in socks:
             sock.close()
     return close
+
+
+def pour_bodies(port, count, addresses, stop):
+    """count chunked POSTs from as many addresses, fed as fast as each socket takes them, each
+    connection opened again when the server closes it, until stop is set."""
+    head = b"POST /api/runs HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n"
+    chunk = b"10000\r\n" + b"#" * 0x10000 + b"\r\n"
+
+    def opened(n):
+        try:
+            sock = socket.create_connection(("127.0.0.1", port), timeout=10,
+                                            source_address=(f"127.0.0.{20 + n % addresses}", 0))
+            sock.sendall(head)
+            sock.setblocking(False)
+            return sock
+        except OSError:
+            return None
+    socks = [opened(n) for n in range(count)]
+    while not stop.is_set():
+        for n, sock in enumerate(socks):
+            try:
+                if sock is None:
+                    raise OSError
+                sock.send(chunk)
+            except BlockingIOError:
+                pass
+            except OSError:
+                if sock is not None:
+                    sock.close()
+                socks[n] = opened(n)
+    for sock in socks:
+        if sock is not None:
+            sock.close()
 
 
 def front_door(server, work, seconds):
@@ -146,16 +175,17 @@ def front_door(server, work, seconds):
     close()
     print(f"honest GET beside 160 slow heads from 4 addresses: p50 {p50:.1f} ms, p99 {p99:.1f} ms; "
           f"resident {base // 1024} -> {rss // 1024} MiB")
-    # Chunked bodies poured in as fast as loopback takes them, from 8 addresses at their caps.
-    sources = [f"127.0.0.{20 + i}" for i in range(8)]
-    chunk = b"10000\r\n" + b"#" * 0x10000 + b"\r\n"
-    close = hold(server, 256, sources, b"POST /api/runs HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n",
-                 chunk, fast=True)
+    # Chunked bodies poured in as fast as loopback takes them, from 8 addresses at their caps, by
+    # another process (this one's lock would otherwise slow the honest client it times).
+    stop = multiprocessing.Event()
+    pour = multiprocessing.Process(target=pour_bodies, args=(server.port, 256, 8, stop))
+    pour.start()
     time.sleep(3)
     p50, p99 = honest_p99(server)
     rss, peak = rss_kib(server.proc.pid)
-    close()
-    print(f"honest GET beside 256 chunked bodies poured in from 8 addresses: p50 {p50:.1f} ms, p99 {p99:.1f} ms; "
+    stop.set()
+    pour.join()
+    print(f"honest GET beside 256 chunked bodies poured in from 8 addresses (reopened when closed): p50 {p50:.1f} ms, p99 {p99:.1f} ms; "
           f"resident {base // 1024} -> {rss // 1024} MiB (peak {peak // 1024} MiB)")
 
 
