@@ -172,14 +172,17 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
         }
         res.SetContent(TableJson(pool.Borrow()->StageTable(stage[0] - '0', TABLE_LENGTH), false).dump(), JSON);
     });
-    server.Get("/api/daily", "/api/daily", [&](const HttpRequest&, HttpResponse& res) {
-        const std::string day = Now("%Y-%m-%d");
-        res.SetContent(nlohmann::json({{"date", day},
-                                       {"seed", DailySeed(day, config.daily_secret)},
-                                       {"grace_seconds", DAILY_GRACE_SECONDS}})
-                           .dump(),
-                       JSON);
-    });
+    server.Get(
+        "/api/daily", "/api/daily",
+        [&](const HttpRequest&, HttpResponse& res) {
+            const std::string day = Now("%Y-%m-%d");
+            res.SetContent(nlohmann::json({{"date", day},
+                                           {"seed", DailySeed(day, config.daily_secret)},
+                                           {"grace_seconds", DAILY_GRACE_SECONDS}})
+                               .dump(),
+                           JSON);
+        },
+        RunOn::LOOP);
     server.Get(R"(/api/daily/([^/]+))", "/api/daily/DAY", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string day = req.matches[1];
         if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");
