@@ -1,4 +1,4 @@
-// The tables page: every text escaped, whatever reached the store.
+// The tables page and the players' pages: every text escaped, whatever reached the store.
 #include <gtest/gtest.h>
 
 #include "server/html_page.h"
@@ -22,4 +22,9 @@ TEST(HtmlPage, EveryTextIsEscapedAndThePageHasNoScript) {
     EXPECT_NE(page.find("<h2>Stage 9</h2>"), std::string::npos);
     const std::string empty = TablesPage(std::vector<std::vector<TableEntry>>(10), "2026-12-14", {});
     EXPECT_NE(empty.find("No verified runs yet."), std::string::npos);
+    // A player's page: the name in its title and heading escaped as well as in its rows.
+    const std::string player = PlayerPage(hostile.player, {hostile, hostile});
+    EXPECT_EQ(player.find("<script"), std::string::npos);
+    EXPECT_NE(player.find("<h1>Vandrel scores: &lt;script&gt;"), std::string::npos) << player.substr(0, 400);
+    EXPECT_NE(player.find("<a href=\"/players/&lt;script&gt;"), std::string::npos);
 }
