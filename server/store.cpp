@@ -20,9 +20,10 @@ int64_t SqlRows::Int(size_t row, int column) const {
 
 namespace {
 // Spaces of PostgreSQL's transaction locks: a submitter's address and player while their runs are
-// counted and one is added; the generations while one is begun or switched to (every AddRun holds
-// it shared, so that each new run is queued for every generation that needs it).
-enum LockSpace { ADDRESS_LOCKS = 0x7664, PLAYER_LOCKS, GENERATION_LOCKS };
+// counted and one is added, and the run's id while it is added (or a refused one queued again:
+// two at once would both find it refused); the generations while one is begun or switched to
+// (every AddRun holds it shared, so that each new run is queued for every generation that needs it).
+enum LockSpace { ADDRESS_LOCKS = 0x7664, PLAYER_LOCKS, GENERATION_LOCKS, RUN_LOCKS };
 // Any fixed number: the layout is made under this session lock, so that processes starting at
 // once do not race on CREATE TABLE.
 constexpr int64_t LAYOUT_LOCK = 0x76616e6472656c;
@@ -124,6 +125,7 @@ public:
         db_->LockKey(GENERATION_LOCKS, "", true);
         db_->LockKey(ADDRESS_LOCKS, s.address, false);
         db_->LockKey(PLAYER_LOCKS, s.name_key, false);
+        db_->LockKey(RUN_LOCKS, s.id, false);
         if (Kept(s.id, added) && added.run.status != "rejected") return added;
         const bool refused = added.outcome == AddOutcome::KEPT;
         added = AddedRun();
