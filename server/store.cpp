@@ -11,6 +11,7 @@
 #include "server/daily.h"
 #include "server/database.h"
 #include "server/pg_store.h"
+#include "server/play.h"
 #include "server/sqlite_store.h"
 
 int64_t SqlRows::Int(size_t row, int column) const {
@@ -352,6 +353,12 @@ private:
     }
     bool Kept(const std::string& id, AddedRun& added) {
         std::optional<StoredRun> run = GetRun(id);
+        if (!run) {
+            // A run kept before ids were plays, found by its play; refused, it holds nothing.
+            const SqlRows alias = db_->Run(Sql::RUN_ID_OF_PLAY, {id});
+            if (alias.Count() == 1) run = GetRun(alias.Text(0, 0));
+            if (run && run->status == "rejected") run.reset();
+        }
         if (!run) return false;
         added.outcome = AddOutcome::KEPT;
         added.run = *run;
@@ -390,7 +397,10 @@ private:
         const SqlRows seqs = db_->Run(which, {value});
         for (size_t i = 0; i < seqs.Count(); ++i) {
             const int64_t seq = seqs.Int(i, 0);
-            for (Sql s : {Sql::DELETE_BODY, Sql::DELETE_QUEUED, Sql::DELETE_VERDICTS, Sql::DELETE_RUN}) db_->Run(s, {seq});
+            for (Sql s : {Sql::DELETE_BODY, Sql::DELETE_PLAYS, Sql::DELETE_QUEUED, Sql::DELETE_VERDICTS,
+                          Sql::DELETE_RUN}) {
+                db_->Run(s, {seq});
+            }
         }
         if (player) db_->Run(Sql::DELETE_PLAYER, {value});
         db_->Run(Sql::BUMP_TABLES);
@@ -413,6 +423,16 @@ void Lay(Database& db) {
         for (size_t i = 0; i < verified.Count(); ++i) {
             const std::string day = BoardDay(verified.Int(i, 1), verified.Text(i, 2), secret);
             if (!day.empty()) db.Run(Sql::SET_BOARD_DAY, {verified.Int(i, 0), day});
+        }
+        // Their ids stay their files' hashes; their plays are noted beside them, one file read at a time.
+        const SqlRows kept = db.Run(Sql::KEPT_BODIES);
+        for (size_t i = 0; i < kept.Count(); ++i) {
+            const SqlRows file = db.Run(Sql::BODY_OF_RUN, {kept.Int(i, 0)});
+            Replay replay;
+            std::string error;
+            if (file.Count() == 1 && ParseReplay(file.Text(0, 0), replay, error) && IsRunReplayFormat(replay.format)) {
+                db.Run(Sql::ADD_PLAY, {PlayId(replay), kept.Int(i, 0)});
+            }
         }
     }
     t.Commit();

@@ -141,6 +141,7 @@ constexpr Statement STATEMENTS[] = {
     {Sql::SEQS_OF_GAME, "SELECT run FROM verdicts WHERE generation = " CURRENT " AND game = $1", nullptr, false},
     {Sql::SEQS_OF_MATH, "SELECT run FROM verdicts WHERE generation = " CURRENT " AND math = $1", nullptr, false},
     {Sql::DELETE_BODY, "DELETE FROM bodies WHERE run = $1", nullptr, false},
+    {Sql::DELETE_PLAYS, "DELETE FROM plays WHERE run = $1", nullptr, false},
     {Sql::DELETE_QUEUED, "DELETE FROM queue WHERE run = $1", nullptr, false},
     {Sql::DELETE_VERDICTS, "DELETE FROM verdicts WHERE run = $1", nullptr, false},
     {Sql::DELETE_RUN, "DELETE FROM runs WHERE seq = $1", nullptr, false},
@@ -199,6 +200,11 @@ constexpr Statement STATEMENTS[] = {
      "SELECT v.run, v.seed, r.received FROM verdicts v JOIN runs r ON r.seq = v.run WHERE v.status = 'verified'",
      nullptr, false},
     {Sql::SET_BOARD_DAY, "UPDATE verdicts SET board_day = $2 WHERE run = $1", nullptr, false},
+    {Sql::RUN_ID_OF_PLAY, "SELECT r.id FROM plays pl JOIN runs r ON r.seq = pl.run WHERE pl.play = $1", nullptr,
+     false},
+    {Sql::KEPT_BODIES, "SELECT run FROM bodies ORDER BY run", nullptr, false},
+    {Sql::BODY_OF_RUN, "SELECT b.body FROM bodies b WHERE b.run = $1", nullptr, true},
+    {Sql::ADD_PLAY, "INSERT INTO plays (play, run) VALUES ($1, $2) ON CONFLICT DO NOTHING", nullptr, false},
     {Sql::OLD_LAYOUT,
      "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'runs'"
      " AND column_name = 'body'",
@@ -235,7 +241,8 @@ struct Texts {
     }
 };
 
-// The layout: the same tables in both, with each database's types.
+// The layout: the same tables in both, with each database's types. `plays` names the play of each
+// run kept before a run's id was its play (its id is its file's hash), so that a copy is the same run.
 #define LAYOUT(SERIAL_KEY, BIG, BYTES)                                                                              \
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL);"                                 \
     "CREATE TABLE IF NOT EXISTS generations (number INTEGER PRIMARY KEY, state TEXT NOT NULL, started TEXT NOT NULL," \
@@ -267,6 +274,8 @@ struct Texts {
     "CREATE INDEX IF NOT EXISTS queue_of_address ON queue (generation, address);"                                   \
     "CREATE INDEX IF NOT EXISTS queue_of_player ON queue (generation, player);"                                     \
     "CREATE INDEX IF NOT EXISTS queue_of_run ON queue (run);"                                                       \
+    "CREATE TABLE IF NOT EXISTS plays (play TEXT PRIMARY KEY, run " BIG " NOT NULL);"                                \
+    "CREATE INDEX IF NOT EXISTS plays_of_run ON plays (run);"                                                       \
     "CREATE TABLE IF NOT EXISTS requests (address TEXT NOT NULL, window_start " BIG " NOT NULL,"                    \
     " count " BIG " NOT NULL, PRIMARY KEY (address, window_start));"                                                \
     "INSERT INTO generations (number, state, started) SELECT 1, 'current', '' WHERE NOT EXISTS"                    \

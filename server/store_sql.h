@@ -45,6 +45,7 @@ enum class Sql : int {
     SEQS_OF_GAME,
     SEQS_OF_MATH,
     DELETE_BODY,
+    DELETE_PLAYS,
     DELETE_QUEUED,
     DELETE_VERDICTS,
     DELETE_RUN,
@@ -64,6 +65,10 @@ enum class Sql : int {
     DIFF_GENERATIONS,
     VERIFIED_FOR_BOARD_DAYS,
     SET_BOARD_DAY,
+    RUN_ID_OF_PLAY,
+    KEPT_BODIES,
+    BODY_OF_RUN,
+    ADD_PLAY,
     OLD_LAYOUT,
     COUNT,  // not a statement: how many there are
 };

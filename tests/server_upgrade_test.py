@@ -2,7 +2,8 @@
 """A database of the layout the server kept before replay files had a table of their own (each
 run's file in its row, players by their name as written) is brought up to today's at start:
 every run and name kept, a refused run's file gone, runs waiting then verified, a name that
-differs from an earlier one only in case still listed but no longer claimable apart from it.
+differs from an earlier one only in case still listed but no longer claimable apart from it, a
+copy of a kept run answered with whose it is.
 On an SQLite file, or PostgreSQL from $VANDREL_TEST_PG.
 
 Usage: server_upgrade_test.py GAME SERVER sqlite|postgresql"""
@@ -105,6 +106,12 @@ def run(game, server_binary, kind, db, work):
     check(status == 404, f"a refused run's file is served: {status}")
     status, body = server.request("GET", f"/runs/{ids['verified']}.vreplay")
     check(status == 200 and body == runs[0].encode(), "a verified run's file did not come through the upgrade whole")
+    # A run kept before ids were plays keeps its id, and a copy of it, bytes changed, is that run.
+    copy = runs[0].replace("\n", "\n# mine now\n", 1)
+    status, answer = server.submit(copy, "bob", other)
+    check(status == 409 and answer["id"] == ids["verified"] and answer["player"] == "ace", f"a copy: {status} {answer}")
+    status, answer = server.submit(copy, "ace", ace)
+    check(status == 202 and answer["id"] == ids["verified"], f"its player's own copy: {status} {answer}")
     kept = sql.query("SELECT COUNT(*) FROM bodies")[0][0]
     check(kept == "4", f"{kept} files kept: the refused run's should be gone")
     # The earliest of the names claims every case of its letters; the later one cannot submit as
