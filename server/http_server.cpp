@@ -37,6 +37,12 @@ constexpr size_t READ_CHUNK = 16 << 10;
 // connection; a client that sends on past that gets the reset.
 constexpr int LINGER_SECONDS = 5;
 constexpr uint64_t LINGER_BODIES = 2;
+// Bytes dropped after a refusal: twice the body cap (a body refused as too large), a little (a
+// request refused unread, for a busy server or too many connections, whose client still gets its
+// answer through), or none (a request read whole).
+constexpr uint64_t LINGER_BODY = UINT64_MAX;
+constexpr uint64_t LINGER_BRIEF = 64 << 10;
+constexpr uint64_t LINGER_NONE = 0;
 constexpr uint64_t UNKNOWN_LENGTH_FACTOR = 2;
 constexpr int ACCEPT_RETRY_MS = 100;  // after running out of descriptors
 // Descriptors kept for the store, the verification children and page files; the rest are connections.
@@ -239,7 +245,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             const uint64_t length =
                 parser->content_length() ? *parser->content_length() : server.limits.max_body * UNKNOWN_LENGTH_FACTOR;
             if (server.body_reserved + length > server.limits.body_budget) {
-                return Refuse(503, "the server is busy: send again later", HttpRequest(), false, false);
+                return Refuse(503, "the server is busy: send again later", HttpRequest(), false, LINGER_BRIEF);
             }
             reserved = length;
             server.body_reserved += length;
@@ -311,7 +317,7 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             beast::error_code ec;
             const net::ip::address client = net::ip::make_address(request.client, ec);
             const std::string key = ec ? request.client : AddressKey(client);
-            if (!server.Hold(key)) return Refuse(503, TOO_MANY, std::move(request), false, false);
+            if (!server.Hold(key)) return Refuse(503, TOO_MANY, std::move(request), false, LINGER_NONE);
             client_key = key;
         }
         const std::string method = head_only ? "GET" : request.method;
@@ -321,19 +327,19 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             if (!std::regex_match(request.path, match, route.pattern)) continue;
             for (const auto& group : match) request.matches.push_back(group.str());
             route_name = route.name;
-            if (route.where == RunOn::LOOP) return Send(Answer(route, request), false);
+            if (route.where == RunOn::LOOP) return Send(Answer(route, request));
             net::post(server.pool, [self = shared_from_this(), &route, request = std::move(request),
                                     guard = net::make_work_guard(server.ioc)]() mutable {
                 HttpResponse response = self->Answer(route, request);
                 Impl& owner = self->server;
                 net::post(owner.ioc, [self = std::move(self), response = std::move(response)]() mutable {
-                    self->Send(std::move(response), false);
+                    self->Send(std::move(response));
                 });
             });
             return;
         }
         const bool known = message.method() != http::verb::unknown;
-        Refuse(known ? 404 : 400, "", std::move(request), known, false);
+        Refuse(known ? 404 : 400, "", std::move(request), known, LINGER_NONE);
     }
 
     // Runs a route; what it throws becomes a 500 in the usual shape.
@@ -351,9 +357,9 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
     }
 
     // An answer the front door gives itself; the connection closes after it unless keep. linger:
-    // the request was not read whole, and what is left of it is read and dropped for a while.
+    // at most how many bytes of what is left of the request are read and dropped before it closes.
     void Refuse(int status, const std::string& reason = "", HttpRequest request = HttpRequest(), bool keep = false,
-                bool linger = true) {
+                uint64_t linger = LINGER_BODY) {
         state = State::ANSWERING;
         if (request.method.empty() && parser) {
             // What the head said before it failed: the error's wording may depend on it.
@@ -371,10 +377,10 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         response.status = status;
         response.reason = reason;
         if (server.on_error) server.on_error(request, response);
-        Send(std::move(response), linger);
+        Send(std::move(response), linger == LINGER_BODY ? server.limits.max_body * LINGER_BODIES : linger);
     }
 
-    void Send(HttpResponse response, bool linger) {
+    void Send(HttpResponse response, uint64_t linger = LINGER_NONE) {
         if (server.stopping) keep_alive = false;
         const bool not_modified =
             response.status == 200 && !response.etag.empty() && EtagMatches(if_none_match, response.etag);
@@ -397,20 +403,20 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         http::async_write(stream, *sent, [self = shared_from_this(), sent, linger](const beast::error_code& ec, size_t) {
             self->Unhold();
             if (ec) return self->Close();
-            if (linger) return self->Linger();
+            if (linger > 0) return self->Linger(linger);
             if (!self->keep_alive || self->server.stopping) return self->Close();
             self->WaitForRequest();
         });
     }
 
-    void Linger() {
+    void Linger(uint64_t bytes) {
         beast::error_code ec;
         stream.socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return Close();
         state = State::IDLE;
         buffer.clear();
         stream.expires_after(std::chrono::seconds(LINGER_SECONDS));
-        Drain(server.limits.max_body * LINGER_BODIES);
+        Drain(bytes);
     }
 
     void Drain(uint64_t left) {
@@ -486,7 +492,7 @@ void HttpServer::Impl::OnAccept(const beast::error_code& ec, tcp::socket socket)
             std::make_shared<Connection>(*this, std::move(socket), address, key)->WaitForRequest();
         } else {
             std::make_shared<Connection>(*this, std::move(socket), address, "")
-                ->Refuse(503, TOO_MANY, HttpRequest(), false, false);
+                ->Refuse(503, TOO_MANY, HttpRequest(), false, LINGER_BRIEF);
         }
     }
     Accept();

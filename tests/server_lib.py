@@ -227,6 +227,7 @@ http {{
 """)
         self.proc = subprocess.Popen([*as_user, "/usr/sbin/nginx", "-p", self.work, "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        atexit.register(self.stop)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             try:

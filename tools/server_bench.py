@@ -106,8 +106,10 @@ def hold(server, count, sources, first, then=None, every_s=2.0):
 
 
 def pour_bodies(port, count, addresses, stop):
-    """count chunked POSTs from as many addresses, fed as fast as each socket takes them, each
-    connection opened again when the server closes it, until stop is set."""
+    """count chunked POSTs from as many addresses, fed as fast as each socket takes them until the
+    server closes them or stop is set. (Opening each again at once as it closes is a connection flood
+    that fills the listening socket's backlog: honest connections then wait for their SYN to be sent
+    again, seconds, whatever the server does; that is for a firewall or the proxy's limits.)"""
     head = b"POST /api/runs HTTP/1.1\r\nHost: b\r\nTransfer-Encoding: chunked\r\n\r\n"
     chunk = b"10000\r\n" + b"#" * 0x10000 + b"\r\n"
 
@@ -132,7 +134,7 @@ def pour_bodies(port, count, addresses, stop):
             except OSError:
                 if sock is not None:
                     sock.close()
-                socks[n] = opened(n)
+                socks[n] = None
     for sock in socks:
         if sock is not None:
             sock.close()
@@ -185,7 +187,7 @@ def front_door(server, work, seconds):
     rss, peak = rss_kib(server.proc.pid)
     stop.set()
     pour.join()
-    print(f"honest GET beside 256 chunked bodies poured in from 8 addresses (reopened when closed): p50 {p50:.1f} ms, p99 {p99:.1f} ms; "
+    print(f"honest GET beside 256 chunked bodies poured in from 8 addresses: p50 {p50:.1f} ms, p99 {p99:.1f} ms; "
           f"resident {base // 1024} -> {rss // 1024} MiB (peak {peak // 1024} MiB)")
 
 
