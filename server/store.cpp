@@ -13,6 +13,12 @@
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
 
+namespace {
+std::atomic<int64_t> local_tables_changes{0};
+}  // namespace
+
+int64_t LocalTablesChanges() { return local_tables_changes; }
+
 int64_t SqlRows::Int(size_t row, int column) const {
     const std::string& text = Text(row, column);
     return text.empty() ? 0 : std::stoll(text);
@@ -199,6 +205,7 @@ public:
             }
             db_->Run(Sql::BUMP_TABLES);
         });
+        ++local_tables_changes;
     }
     bool FailRun(const QueuedRun& run, const std::string& why, int first_wait_seconds) override {
         int64_t failures = 0;
@@ -302,6 +309,7 @@ public:
         db_->Run(Sql::ZERO_BYTES_WITHOUT_BODY);
         db_->Run(Sql::BUMP_TABLES);
         t.Commit();
+        ++local_tables_changes;
         return true;
     }
     std::vector<VerdictChange> DiffGenerations(int& from, int& to) override {
@@ -382,6 +390,7 @@ private:
         if (player) db_->Run(Sql::DELETE_PLAYER, {value});
         db_->Run(Sql::BUMP_TABLES);
         t.Commit();
+        ++local_tables_changes;
         return static_cast<int>(seqs.Count());
     }
 

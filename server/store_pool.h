@@ -22,6 +22,7 @@ public:
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         Store* operator->() { return store_.get(); }
+        Store& operator*() { return *store_; }
 
     private:
         StorePool& pool_;
