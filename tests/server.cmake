@@ -21,8 +21,12 @@ if(TARGET vandrel-scores)
     $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
   add_test(NAME server.upgrade.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
     ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
+  add_test(NAME server.rebuild.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_rebuild_test.py
+    $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
+  add_test(NAME server.rebuild.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
+    ${CMAKE_CURRENT_SOURCE_DIR}/server_rebuild_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
   set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql
-    server.store.postgresql PROPERTIES LABELS server TIMEOUT 300)
+    server.store.postgresql server.rebuild.sqlite server.rebuild.postgresql PROPERTIES LABELS server TIMEOUT 300)
   # The front door against hostile clients (a table of attacks, each with an honest request beside
   # it and the server's memory), the page folder, /healthz and /metrics.
   add_test(NAME server.front COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_front_test.py
