@@ -51,5 +51,15 @@ if(TARGET vandrel-scores)
       ${CMAKE_CURRENT_SOURCE_DIR}/server_faults_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
     set_tests_properties(server.two_processes PROPERTIES LABELS server TIMEOUT 300)
     set_tests_properties(server.faults.sqlite server.faults.postgresql PROPERTIES LABELS server TIMEOUT 600)
+    # Zero lost runs: games sending through the test's proxies while the server is killed, the
+    # database restarted, its disk (a small one of the test's own, with root) filled and the network cut.
+    add_test(NAME server.zero_lost.sqlite COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_small_disk.sh 64m
+      ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_zero_lost_test.py $<TARGET_FILE:vandrel>
+      $<TARGET_FILE:vandrel-scores> sqlite)
+    add_test(NAME server.zero_lost.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_small_disk.sh 256m
+      ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
+      ${CMAKE_CURRENT_SOURCE_DIR}/server_zero_lost_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores>
+      postgresql)
+    set_tests_properties(server.zero_lost.sqlite server.zero_lost.postgresql PROPERTIES LABELS server TIMEOUT 900)
   endif()
 endif()
