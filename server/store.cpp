@@ -429,9 +429,14 @@ std::unique_ptr<Store> OpenStore(const std::string& db, std::string& error) {
     std::unique_ptr<Database> database = postgres ? OpenPgDatabase(db, error) : OpenSqliteDatabase(db, error);
     if (!database) return nullptr;
     try {
-        if (postgres) database->Script("SELECT pg_advisory_lock(" + std::to_string(LAYOUT_LOCK) + ")");
+        // An upgrade copies every kept file once: no time limit on its statements.
+        if (postgres) {
+            database->Script("SET statement_timeout = 0; SELECT pg_advisory_lock(" + std::to_string(LAYOUT_LOCK) + ")");
+        }
         Lay(*database);
-        if (postgres) database->Script("SELECT pg_advisory_unlock(" + std::to_string(LAYOUT_LOCK) + ")");
+        if (postgres) {
+            database->Script("SELECT pg_advisory_unlock(" + std::to_string(LAYOUT_LOCK) + "); RESET statement_timeout");
+        }
     } catch (const StoreError& e) {
         error = std::string("cannot make the tables: ") + e.what();
         return nullptr;
