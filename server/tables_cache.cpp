@@ -8,17 +8,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "server/daily.h"
+
 namespace {
 constexpr auto WATCH_INTERVAL = std::chrono::seconds(1);
 
-std::string Today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
-    return text;
-}
+std::string Today() { return DayOf(static_cast<int64_t>(std::time(nullptr))); }
 
 std::string InstanceId() {
     unsigned char bytes[4];
