@@ -50,7 +50,13 @@ std::shared_ptr<const TablesAnswers> TablesCache::Get() {
         made = made_;
     }
     if (made && made->local_changes == LocalTablesChanges() && made->day == Today()) return made->answers;
-    return Make()->answers;
+    try {
+        return Make()->answers;
+    } catch (const std::exception&) {
+        // The database does not answer: the tables as last made, rather than none.
+        if (made) return made->answers;
+        throw;
+    }
 }
 
 std::shared_ptr<const TablesCache::Made> TablesCache::Make() {

@@ -28,8 +28,9 @@ public:
     TablesCache(const TablesCache&) = delete;
     TablesCache& operator=(const TablesCache&) = delete;
 
-    // The answers as the tables are now: made first when they changed since the last making.
-    // Throws what the store throws when they must be made and cannot.
+    // The answers as the tables are now: made first when they changed since the last making. When
+    // the database cannot make them, the last ones made; throws what the store throws when there
+    // are none.
     std::shared_ptr<const TablesAnswers> Get();
 
 private:
