@@ -178,10 +178,13 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
         }
         FromCache(res, *tables->Get(), stage[0] - '0', JSON);
     });
-    server.Get("/api/daily", "/api/daily", [&](const HttpRequest&, HttpResponse& res) {
-        const std::string day = Now("%Y-%m-%d");
-        res.SetContent(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
-    });
+    server.Get(
+        "/api/daily", "/api/daily",
+        [&](const HttpRequest&, HttpResponse& res) {
+            const std::string day = Now("%Y-%m-%d");
+            res.SetContent(nlohmann::json({{"date", day}, {"seed", DailySeed(day)}}).dump(), JSON);
+        },
+        RunOn::LOOP);
     server.Get(R"(/api/daily/([^/]+))", "/api/daily/DAY", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string day = req.matches[1];
         if (!IsDay(day)) return Reject(res, 404, "a day is written 2026-12-14");

@@ -32,9 +32,12 @@ const char* const FORM_TYPE = "application/x-www-form-urlencoded";
 // Bytes read from the socket at a time; the parser moves body bytes out of the buffer as they come.
 constexpr size_t READ_BUFFER = 64 << 10;
 constexpr size_t READ_CHUNK = 16 << 10;
-// After refusing a request whose body is still coming, its bytes are read and dropped for this long
-// so that the client reads the refusal instead of a reset connection.
+// After refusing a request whose body is still coming, its bytes are read and dropped for this long,
+// and up to this many times the body cap, so that the client reads the refusal instead of a reset
+// connection; a client that sends on past that gets the reset.
 constexpr int LINGER_SECONDS = 5;
+constexpr uint64_t LINGER_BODIES = 2;
+constexpr uint64_t UNKNOWN_LENGTH_FACTOR = 2;
 constexpr int ACCEPT_RETRY_MS = 100;  // after running out of descriptors
 // Descriptors kept for the store, the verification children and page files; the rest are connections.
 constexpr rlim_t RESERVED_FILES = 128;
@@ -135,7 +138,8 @@ struct HttpServer::Impl {
         ++counts[{route, status}];
     }
     void FinishIfStopped() {
-        if (stopping && live.empty()) ioc.stop();
+        // Not once the loop has ended: connections left in its queue end as it is destroyed.
+        if (stopping && live.empty() && !ended) ioc.stop();
     }
 
     HttpLimits limits;
@@ -147,6 +151,7 @@ struct HttpServer::Impl {
     std::unordered_map<std::string, int> per_address;
     std::unordered_set<Connection*> live;
     bool stopping = false;
+    bool ended = false;  // the loop has returned
     uint64_t body_reserved = 0;
     std::atomic<size_t> connections{0};
 
@@ -229,10 +234,12 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             parser->body_limit(MAX_FORM_BODY);
         }
         if (!parser->is_done()) {
-            // Bodies are held whole until answered: all of them together stay within the budget.
-            const uint64_t length = parser->content_length() ? *parser->content_length() : server.limits.max_body;
+            // Bodies are held whole until answered: all of them together stay within the budget. A
+            // body of unknown length grows its buffer by doubling, so it may take twice the cap.
+            const uint64_t length =
+                parser->content_length() ? *parser->content_length() : server.limits.max_body * UNKNOWN_LENGTH_FACTOR;
             if (server.body_reserved + length > server.limits.body_budget) {
-                return Refuse(503, "the server is busy: send again later");
+                return Refuse(503, "the server is busy: send again later", HttpRequest(), false, false);
             }
             reserved = length;
             server.body_reserved += length;
@@ -355,6 +362,8 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
             }
             version = parser->get().version();
         }
+        // The part of a body read so far goes now, not after the lingering that may follow.
+        parser.reset();
         if (version == 0) version = 11;
         keep_alive = keep_alive && keep;
         route_name = OWN_ROUTE;
@@ -401,15 +410,15 @@ struct HttpServer::Impl::Connection : std::enable_shared_from_this<Connection> {
         state = State::IDLE;
         buffer.clear();
         stream.expires_after(std::chrono::seconds(LINGER_SECONDS));
-        Drain();
+        Drain(server.limits.max_body * LINGER_BODIES);
     }
 
-    void Drain() {
+    void Drain(uint64_t left) {
         stream.async_read_some(buffer.prepare(READ_CHUNK),
-                               [self = shared_from_this()](const beast::error_code& ec, size_t) {
-                                   if (ec) return self->Close();
+                               [self = shared_from_this(), left](const beast::error_code& ec, size_t n) {
+                                   if (ec || n >= left) return self->Close();
                                    self->buffer.clear();
-                                   self->Drain();
+                                   self->Drain(left - n);
                                });
     }
 
@@ -563,6 +572,7 @@ void HttpServer::Run() {
     Impl& s = *impl_;
     s.Accept();
     s.ioc.run();
+    s.ended = true;
     // Routes still running on the pool finish; their answers go nowhere.
     s.pool.join();
 }

@@ -57,7 +57,8 @@ struct HttpLimits {
     int write_seconds = 60;     // to take an answer
     int stop_seconds = 2;       // answers in hand may finish this long after a stop
     int connections_per_address = 32;  // beyond, 503 and closed (an IPv6 /64 is one address)
-    // Bodies being read, all connections together (a chunked one counts as max_body): 503 beyond.
+    // Bodies being read, all connections together (a chunked one counts as twice max_body): 503
+    // beyond.
     uint64_t body_budget = 256 << 20;
     int pool_threads = 8;
     int keep_alive_requests = 100;

@@ -48,6 +48,9 @@ TEST(Runner, RejectsBadOptionsAndScriptsBeforeTheGameStarts) {
         std::string message;
     } cases[] = {
         {"--bogus", "vandrel: unknown option '--bogus'\nusage: vandrel"},
+        // A value that looks like an option is a forgotten value, not a name or a file.
+        {"--name --les --practice 0", "vandrel: --name needs a value before '--les'\nusage: vandrel"},
+        {"--headless --input --frames 5", "vandrel: --input needs a value before '--frames'\nusage: vandrel"},
         {"--headless --input bad.keys", "vandrel: bad.keys: line 3: frame 7 does not come after frame 10\n"},
         {"--headless --input missing.keys", "vandrel: cannot open missing.keys: No such file or directory\n"},
         {"--headless --replay bad.keys", "vandrel: bad.keys: not a vandrel replay"},

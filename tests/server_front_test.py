@@ -182,9 +182,9 @@ def slow_bodies(server):
 
 
 def bodies_over_budget(server):
-    """128 chunked POSTs from four addresses, each at its address's cap, dribbling their bodies:
-    each may grow to the body cap, so only as many as the server's budget for bodies (256 MiB, 64 of
-    4 MiB) are taken and the rest refused at once."""
+    """128 chunked POSTs from four addresses, each at its address's cap, dribbling their bodies: a
+    body of unknown length counts as twice the cap, so only as many as the server's budget for bodies
+    holds (256 MiB: 32) are taken and the rest refused at once."""
     attack = Attack()
     sockets = []
     for n in range(4 * PER_ADDRESS):
@@ -193,7 +193,7 @@ def bodies_over_budget(server):
         sockets.append(sock)
     dribble(attack, sockets, b"POST /api/runs HTTP/1.1\r\n" + HEAD + b"Transfer-Encoding: chunked\r\n\r\n",
             b"1\r\n#\r\n", 2)
-    return attack, lambda: attack.count(503) == 4 * PER_ADDRESS - BODY_BUDGET // MAX_BODY
+    return attack, lambda: attack.count(503) == 4 * PER_ADDRESS - BODY_BUDGET // (2 * MAX_BODY)
 
 
 def many_connections(server):

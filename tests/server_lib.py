@@ -1,5 +1,6 @@
 """Shared pieces of the score server tests: starting a server, talking to it, nginx in front of it or
 beside it, and making runs with the game itself (bot sessions and short sessions of runs left with T)."""
+import atexit
 import glob
 import hashlib
 import http.client
@@ -38,6 +39,13 @@ class Server:
             self.proc.kill()
             fail("the server did not start: " + line + self.proc.stderr.read())
         self.port = int(line.rsplit(":", 1)[1])
+        # A test that fails midway leaves no server behind.
+        atexit.register(self.end)
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
 
     def request(self, method, path, body=None, headers=None, source="127.0.0.1"):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30, source_address=(source, 0))
@@ -227,6 +235,7 @@ http {{
 """)
         self.proc = subprocess.Popen([*as_user, "/usr/sbin/nginx", "-p", self.work, "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        atexit.register(self.stop)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             try:

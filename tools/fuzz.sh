@@ -2,6 +2,10 @@
 # Runs every fuzz target for SECONDS each from a scratch copy of its committed corpus (so the
 # repository is never written); an input that breaks a target is kept in BUILD_DIR/artifacts.
 # Usage: tools/fuzz.sh [SECONDS] [BUILD_DIR]   (default 5 s, build-fuzz; build it as the README says)
+# ./test.sh runs each target for 5 s, which only shows that each still starts and holds its corpus.
+# Before a release, and after any change to a reader of outside input or to a target, run the long
+# run, `tools/fuzz.sh 300` (five minutes a target, under an hour in all): a target whose own checks
+# fall behind what it reads is found there, not in 5 s.
 set -euo pipefail
 seconds=${1:-5}
 cd "$(dirname "$0")/.."

@@ -1,42 +1,14 @@
-// The score server's HTTP interface from the game's side: libcurl for the transfers, nlohmann::json
-// for the answers.
+// The score server's HTTP interface from the game's side: the calls and the reading of their
+// answers (nlohmann::json); the transfers themselves are score_http's.
 #include "run/online/score_client.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "run/online/score_http.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr long CONNECT_TIMEOUT_S = 5;
-constexpr long TRANSFER_TIMEOUT_S = 30;
 constexpr size_t MAX_REASON = 200;
 constexpr size_t RUN_ID_LENGTH = 32;
-
-std::once_flag curl_started;
-
-struct Transfer {
-    std::string answer;
-    bool too_long = false;
-    const std::atomic<bool>* stop = nullptr;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    Transfer& transfer = *static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    if (transfer.answer.size() + bytes > MAX_ANSWER_BYTES) {
-        transfer.too_long = true;
-        return 0;  // ends the transfer
-    }
-    transfer.answer.append(data, bytes);
-    return bytes;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const Transfer& transfer = *static_cast<const Transfer*>(user);
-    return transfer.stop != nullptr && transfer.stop->load() ? 1 : 0;
-}
 
 // Text from the server shown to the player: one line, printable, cut short.
 std::string OneLine(const std::string& text) {
@@ -199,49 +171,18 @@ bool ReadDailyAnswer(long status, const std::string& body, uint32_t& seed, std::
 
 bool ScoreClient::Request(const std::string& url, const std::string* body, const ScoreAccount* account, long& status,
                           std::string& answer, std::string& reason) const {
-    std::call_once(curl_started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        reason = "the HTTP library cannot start";
-        return false;
+    HttpCall call;
+    call.url = url;
+    call.body = body;
+    if (account != nullptr) {
+        call.headers = {{"Content-Type", "application/x-vandrel-replay"},
+                        {"Vandrel-Player", account->name},
+                        {"Vandrel-Token", account->token}};
     }
-    Transfer transfer;
-    transfer.stop = stop_;
-    char error[CURL_ERROR_SIZE] = "";
-    curl_slist* headers = nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_S);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_S);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    if (body != nullptr) {
-        headers = curl_slist_append(headers, "Content-Type: application/x-vandrel-replay");
-        headers = curl_slist_append(headers, ("Vandrel-Player: " + account->name).c_str());
-        headers = curl_slist_append(headers, ("Vandrel-Token: " + account->token).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-    }
-    const CURLcode done = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (transfer.too_long) {
-        reason = "the server's answer is longer than " + std::to_string(MAX_ANSWER_BYTES) + " bytes";
-        return false;
-    }
-    if (done != CURLE_OK) {
-        reason = OneLine(*error != '\0' ? error : curl_easy_strerror(done));
-        return false;
-    }
-    answer = std::move(transfer.answer);
-    return true;
+    call.stop = stop_;
+    if (HttpExchange(call, status, answer, reason)) return true;
+    reason = OneLine(reason);
+    return false;
 }
 
 ServerAnswer ScoreClient::Submit(const ScoreAccount& account, const std::string& replay_text) const {

@@ -1,4 +1,4 @@
-// Talking to the score server over HTTP (libcurl): sending a run, asking for its verdict and rank.
+// Talking to the score server over HTTP (score_http.h): sending a run, asking for its verdict and rank.
 // Every answer is outside input: read with bounds, and any surprise becomes one line, never a crash.
 #pragma once
 
@@ -29,9 +29,6 @@ struct ServerAnswer {
     int score = 0;
     int rank = 0;
 };
-
-// Largest answer read from the server; anything longer is no answer of its.
-constexpr size_t MAX_ANSWER_BYTES = 1 << 20;
 
 // The server's answers, read from their status code and JSON body (exposed for the tests).
 ServerAnswer ReadSubmitAnswer(long status, const std::string& body);

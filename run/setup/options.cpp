@@ -46,55 +46,96 @@ const char* const USAGE =
     "  --list-stages   print each stage's number, length in passes and name, then end\n";
 
 namespace {
-enum class Takes { NOTHING, NUMBER, FILE_NAME };
-
-struct Flag {
-    const char* name;
-    Takes takes;
-    bool may_repeat;
-    uint64_t max;               // the largest number a NUMBER flag takes
-    const char* number_error;   // said when its value is not such a number
-    void (*store)(Options& options, uint64_t number, const char* file);
-};
-
 constexpr uint64_t MAX_PASSES = UINT64_C(1) << 62;
-constexpr int FLAG_COUNT = 22;
-const Flag FLAGS[] = {
-    {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; }},
-    {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
-    {"-h", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }},
-    {"--list-stages", Takes::NOTHING, true, 0, nullptr,
-     [](Options& o, uint64_t, const char*) { o.list_stages = true; }},
-    {"--fullscreen", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 1; }},
-    {"--windowed", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 0; }},
-    {"--seed", Takes::NUMBER, false, 4294967295u, "--seed takes a whole number from 0 to 4294967295",
-     [](Options& o, uint64_t n, const char*) { o.has_seed = true; o.seed = static_cast<uint32_t>(n); }},
-    {"--frames", Takes::NUMBER, false, MAX_PASSES, "--frames takes a whole number of passes",
-     [](Options& o, uint64_t n, const char*) { o.has_frames = true; o.frames = static_cast<int64_t>(n); }},
-    {"--dump", Takes::NUMBER, false, MAX_PASSES, "--dump takes a whole number of passes",
-     [](Options& o, uint64_t n, const char*) { o.has_dump = true; o.dump = static_cast<int64_t>(n); }},
-    {"--take-over", Takes::NUMBER, false, MAX_PASSES, "--take-over takes a whole number of passes",
-     [](Options& o, uint64_t n, const char*) { o.has_take_over = true; o.take_over = static_cast<int64_t>(n); }},
-    {"--input", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.input = f; }},
-    {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; }},
-    {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; }},
-    {"--data-dir", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.data_dir = f; }},
-    {"--version", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.version = true; }},
-    {"--submit", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.submit = f; }},
-    {"--server", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.server = f; }},
-    {"--daily", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.daily = true; }},
-    {"--name", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.name = f; }},
-    {"--practice", Takes::FILE_NAME, false, 0, nullptr,
-     [](Options& o, uint64_t, const char* f) { o.practice = true; o.practice_text = f; }},
-    {"--lives", Takes::NUMBER, false, PRACTICE_MAX_LIVES, "--lives takes 1, 2, 3 or 4",
-     [](Options& o, uint64_t n, const char*) { o.has_lives = true; o.practice_choice.lives = static_cast<int>(n); }},
-    {"--assist", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.assist_text = f; }},
-};
-static_assert(std::size(FLAGS) == FLAG_COUNT, "one row per flag");
 
+// The row's field as its words (its value, for a flag that takes one), or false when not given.
+template <bool Options::*field>
+bool Given(const Options& o, std::string&) { return o.*field; }
+template <std::string Options::*field>
+bool GivenText(const Options& o, std::string& value) {
+    value = o.*field;
+    return !value.empty();
+}
+template <bool Options::*has, typename T, T Options::*field>
+bool GivenNumber(const Options& o, std::string& value) {
+    value = std::to_string(o.*field);
+    return o.*has;
+}
+bool NoWords(const Options&, std::string&) { return false; }
+}  // namespace
+
+const OptionFlag OPTION_FLAGS[] = {
+    {"--headless", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.headless = true; },
+     Given<&Options::headless>},
+    {"--help", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; },
+     Given<&Options::help>},
+    // Another name of --help, written as that.
+    {"-h", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.help = true; }, NoWords},
+    {"--list-stages", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.list_stages = true; },
+     Given<&Options::list_stages>},
+    {"--fullscreen", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 1; },
+     [](const Options& o, std::string&) { return o.fullscreen == 1; }},
+    {"--windowed", Takes::NOTHING, false, 0, nullptr, [](Options& o, uint64_t, const char*) { o.fullscreen = 0; },
+     [](const Options& o, std::string&) { return o.fullscreen == 0; }},
+    {"--seed", Takes::NUMBER, false, 4294967295u, "--seed takes a whole number from 0 to 4294967295",
+     [](Options& o, uint64_t n, const char*) { o.has_seed = true; o.seed = static_cast<uint32_t>(n); },
+     GivenNumber<&Options::has_seed, uint32_t, &Options::seed>},
+    {"--frames", Takes::NUMBER, false, MAX_PASSES, "--frames takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_frames = true; o.frames = static_cast<int64_t>(n); },
+     GivenNumber<&Options::has_frames, int64_t, &Options::frames>},
+    {"--dump", Takes::NUMBER, false, MAX_PASSES, "--dump takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_dump = true; o.dump = static_cast<int64_t>(n); },
+     GivenNumber<&Options::has_dump, int64_t, &Options::dump>},
+    {"--take-over", Takes::NUMBER, false, MAX_PASSES, "--take-over takes a whole number of passes",
+     [](Options& o, uint64_t n, const char*) { o.has_take_over = true; o.take_over = static_cast<int64_t>(n); },
+     GivenNumber<&Options::has_take_over, int64_t, &Options::take_over>},
+    {"--input", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.input = f; },
+     GivenText<&Options::input>},
+    {"--trace", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.trace = f; },
+     GivenText<&Options::trace>},
+    {"--replay", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.replay = f; },
+     GivenText<&Options::replay>},
+    {"--data-dir", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.data_dir = f; },
+     GivenText<&Options::data_dir>},
+    {"--version", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.version = true; },
+     Given<&Options::version>},
+    {"--submit", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.submit = f; },
+     GivenText<&Options::submit>},
+    {"--server", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.server = f; },
+     GivenText<&Options::server>},
+    {"--daily", Takes::NOTHING, true, 0, nullptr, [](Options& o, uint64_t, const char*) { o.daily = true; },
+     Given<&Options::daily>},
+    {"--name", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.name = f; },
+     GivenText<&Options::name>},
+    {"--practice", Takes::FILE_NAME, false, 0, nullptr,
+     [](Options& o, uint64_t, const char* f) { o.practice = true; o.practice_text = f; },
+     GivenText<&Options::practice_text>},
+    {"--lives", Takes::NUMBER, false, PRACTICE_MAX_LIVES, "--lives takes 1, 2, 3 or 4",
+     [](Options& o, uint64_t n, const char*) { o.has_lives = true; o.practice_choice.lives = static_cast<int>(n); },
+     [](const Options& o, std::string& value) {
+         value = std::to_string(o.practice_choice.lives);
+         return o.has_lives;
+     }},
+    {"--assist", Takes::FILE_NAME, false, 0, nullptr, [](Options& o, uint64_t, const char* f) { o.assist_text = f; },
+     GivenText<&Options::assist_text>},
+};
+static_assert(std::size(OPTION_FLAGS) == OPTION_FLAG_COUNT, "one row per flag");
+
+std::vector<std::string> OptionWords(const Options& options) {
+    std::vector<std::string> words;
+    for (const OptionFlag& flag : OPTION_FLAGS) {
+        std::string value;
+        if (!flag.given(options, value)) continue;
+        words.push_back(flag.name);
+        if (flag.takes != Takes::NOTHING) words.push_back(value);
+    }
+    return words;
+}
+
+namespace {
 int FindFlag(const std::string& arg) {
-    for (int i = 0; i < FLAG_COUNT; ++i) {
-        if (arg == FLAGS[i].name) return i;
+    for (int i = 0; i < OPTION_FLAG_COUNT; ++i) {
+        if (arg == OPTION_FLAGS[i].name) return i;
     }
     return -1;
 }
@@ -110,7 +151,7 @@ std::string Shown(const std::string& arg) {
 }
 
 // Reads the flag at argv[i] and its value, if it takes one, moving i to the last word it used.
-bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[FLAG_COUNT], Options& options,
+bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[OPTION_FLAG_COUNT], Options& options,
               std::string& error) {
     const std::string arg = argv[i];
     const int index = FindFlag(arg);
@@ -118,7 +159,7 @@ bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[FLAG_COUNT], 
         error = "unknown option '" + Shown(arg) + "'";
         return false;
     }
-    const Flag& flag = FLAGS[index];
+    const OptionFlag& flag = OPTION_FLAGS[index];
     if (seen[index] && !flag.may_repeat) {
         error = arg + " is given twice";
         return false;
@@ -133,6 +174,12 @@ bool ReadFlag(int argc, const char* const* argv, int& i, bool seen[FLAG_COUNT], 
         return false;
     }
     const char* value = argv[++i];
+    // A value that looks like an option is a forgotten value ("--name --daily"), not a name or a
+    // file; a file of such a name is given as ./-name. "-" alone is standard output.
+    if (value[0] == '-' && value[1] != '\0' && !(value[1] >= '0' && value[1] <= '9')) {
+        error = arg + " needs a value before '" + Shown(value) + "'";
+        return false;
+    }
     uint64_t number = 0;
     if (flag.takes == Takes::NUMBER && !ParseWholeNumber(value, flag.max, number)) {
         error = flag.number_error;
@@ -169,7 +216,7 @@ bool ReadPracticeOptions(Options& options, std::string& error) {
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     options = Options();
-    bool seen[FLAG_COUNT] = {};
+    bool seen[OPTION_FLAG_COUNT] = {};
     for (int i = 1; i < argc; ++i) {
         // A lone file name is a replay to watch: what the desktop entry's "vandrel %f" gives.
         if (argv[i][0] != '-' && argv[i][0] != '\0') {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "run/practice/practice.h"
 
@@ -36,6 +37,27 @@ struct Options {
 };
 
 extern const char* const USAGE;
+
+// The command line's flags, one row each: how it is read into Options and how it is written from
+// them, so that a new option is one row and both directions (and the fuzz target) follow it.
+enum class Takes { NOTHING, NUMBER, FILE_NAME };
+struct OptionFlag {
+    const char* name;
+    Takes takes;                // the word after it, if any
+    bool may_repeat;
+    uint64_t max;               // the largest number a NUMBER flag takes
+    const char* number_error;   // said when its value is not such a number
+    void (*store)(Options& options, uint64_t number, const char* value);
+    // Whether the options hold this flag, and its value as a word; false for a flag that is only
+    // another name of one before it.
+    bool (*given)(const Options& options, std::string& value);
+};
+constexpr int OPTION_FLAG_COUNT = 22;
+extern const OptionFlag OPTION_FLAGS[OPTION_FLAG_COUNT];
+
+// The options as command-line words (flags in the table's order, values as they were read): what
+// ParseOptions reads back to the same options.
+std::vector<std::string> OptionWords(const Options& options);
 
 // False with a one-line reason when the arguments are not of the forms in USAGE.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);

@@ -1,5 +1,6 @@
 // Fuzzes ParseOptions on argument vectors (the input's NUL-separated pieces): a rejection carries
-// one printable line; an accepted vector means what it says and, written out again, parses the same.
+// one printable line; an accepted vector means what it says, word by word as the options' own table
+// reads it, and written out again through that table it parses the same.
 #include <cinttypes>
 #include <cstdint>
 #include <string>
@@ -10,54 +11,31 @@
 
 namespace {
 constexpr size_t MAX_ARGS = 24;
-
-bool Same(const Options& a, const Options& b) {
-    return a.headless == b.headless && a.has_seed == b.has_seed && a.seed == b.seed && a.input == b.input &&
-           a.has_frames == b.has_frames && a.frames == b.frames && a.trace == b.trace && a.has_dump == b.has_dump &&
-           a.dump == b.dump && a.replay == b.replay && a.help == b.help && a.list_stages == b.list_stages &&
-           a.has_take_over == b.has_take_over && a.take_over == b.take_over && a.data_dir == b.data_dir &&
-           a.fullscreen == b.fullscreen && a.version == b.version && a.submit == b.submit && a.server == b.server &&
-           a.name == b.name && a.daily == b.daily;
-}
-
-std::vector<std::string> Write(const Options& o) {
-    std::vector<std::string> args = {"vandrel"};
-    if (o.headless) args.push_back("--headless");
-    if (o.has_seed) args.insert(args.end(), {"--seed", std::to_string(o.seed)});
-    if (!o.input.empty()) args.insert(args.end(), {"--input", o.input});
-    if (o.has_frames) args.insert(args.end(), {"--frames", std::to_string(o.frames)});
-    if (!o.trace.empty()) args.insert(args.end(), {"--trace", o.trace});
-    if (o.has_dump) args.insert(args.end(), {"--dump", std::to_string(o.dump)});
-    if (!o.replay.empty()) args.insert(args.end(), {"--replay", o.replay});
-    if (o.has_take_over) args.insert(args.end(), {"--take-over", std::to_string(o.take_over)});
-    if (!o.data_dir.empty()) args.insert(args.end(), {"--data-dir", o.data_dir});
-    if (o.fullscreen >= 0) args.push_back(o.fullscreen == 1 ? "--fullscreen" : "--windowed");
-    if (!o.submit.empty()) args.insert(args.end(), {"--submit", o.submit});
-    if (!o.server.empty()) args.insert(args.end(), {"--server", o.server});
-    if (!o.name.empty()) args.insert(args.end(), {"--name", o.name});
-    if (o.daily) args.push_back("--daily");
-    if (o.version) args.push_back("--version");
-    if (o.help) args.push_back("--help");
-    if (o.list_stages) args.push_back("--list-stages");
-    return args;
-}
+constexpr size_t MAX_ERROR = 320;
 
 bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
-    std::vector<const char*> argv;
+    std::vector<const char*> argv = {"vandrel"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    return ParseOptions(static_cast<int>(args.size()), argv.data(), options, error);
+    return ParseOptions(static_cast<int>(args.size() + 1), argv.data(), options, error);
+}
+
+const OptionFlag* Find(const std::string& word) {
+    for (const OptionFlag& flag : OPTION_FLAGS) {
+        if (word == flag.name) return &flag;
+    }
+    return nullptr;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> args = {"vandrel"};
+    std::vector<std::string> args;
     std::string piece;
     for (size_t i = 0; i <= size; ++i) {
         if (i == size || data[i] == '\0') {
             args.push_back(piece);
             piece.clear();
-            if (args.size() > MAX_ARGS) break;
+            if (args.size() >= MAX_ARGS) break;
         } else {
             piece += static_cast<char>(data[i]);
         }
@@ -66,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!Parse(args, options, error)) {
         FUZZ_CHECK(IsOneLine(error), "error '%s'", error.c_str());
-        FUZZ_CHECK(error.size() < 200, "error of %zu bytes", error.size());
+        // An echoed word is cut to 40 characters; the longest line is an unknown practice clock with
+        // the stage's list of clock values (some 240 characters for the stage with the most waves).
+        FUZZ_CHECK(error.size() < MAX_ERROR, "error of %zu bytes", error.size());
         return 0;
     }
     FUZZ_CHECK(error.empty(), "error '%s' on success", error.c_str());
@@ -75,20 +55,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(options.replay.empty() || (!options.has_seed && (options.input.empty() || options.has_take_over)),
                "replay with a seed, or with input but no take-over");
     FUZZ_CHECK(!options.has_take_over || !options.replay.empty(), "take-over without a replay");
-    // Every word was used: an accepted vector holds only the options and their values.
-    size_t words = 1 + options.headless + 2 * options.has_seed + 2 * !options.input.empty() +
-                   2 * options.has_frames + 2 * !options.trace.empty() + 2 * options.has_dump +
-                   2 * !options.replay.empty() + 2 * options.has_take_over + 2 * !options.data_dir.empty() +
-                   (options.fullscreen >= 0) + 2 * !options.submit.empty() + 2 * !options.server.empty() +
-                   2 * !options.name.empty() + options.daily;
-    // A replay given as a lone file name is one word, not two.
-    if (!options.replay.empty() && words == args.size() + 1) --words;
-    FUZZ_CHECK(words <= args.size(), "%zu words for %zu arguments", words, args.size());
-    // --help, --list-stages and --version may stand more than once.
-    if (!options.help && !options.list_stages && !options.version) FUZZ_CHECK(words == args.size(), "%zu words for %zu arguments", words, args.size());
+    // Every word was used: each flag, read by the table's own rows, is held by the options with the
+    // value that followed it; a word that is no flag is the replay to watch.
+    for (size_t i = 0; i < args.size(); ++i) {
+        const OptionFlag* flag = Find(args[i]);
+        if (flag == nullptr) {
+            FUZZ_CHECK(args[i] == options.replay, "word '%s' is neither a flag nor the replay", args[i].c_str());
+            continue;
+        }
+        if (flag->takes == Takes::NOTHING) {
+            std::string ignored;
+            // "-h" is another name of --help, which the options hold.
+            FUZZ_CHECK(flag->given(options, ignored) || std::string(flag->name) == "-h", "%s is not held", flag->name);
+            continue;
+        }
+        FUZZ_CHECK(i + 1 < args.size(), "%s accepted without its value", flag->name);
+        std::string value;
+        FUZZ_CHECK(flag->given(options, value), "%s is not held", flag->name);
+        if (flag->takes == Takes::FILE_NAME) {
+            FUZZ_CHECK(value == args[i + 1], "%s holds '%s', not '%s'", flag->name, value.c_str(), args[i + 1].c_str());
+        }
+        ++i;
+    }
 
+    // Written out again, the options read back to the same words.
+    const std::vector<std::string> words = OptionWords(options);
     Options again;
-    FUZZ_CHECK(Parse(Write(options), again, error), "written again: %s", error.c_str());
-    FUZZ_CHECK(Same(options, again), "written again and read, the options differ");
+    FUZZ_CHECK(Parse(words, again, error), "written again: %s", error.c_str());
+    FUZZ_CHECK(OptionWords(again) == words, "written again and read, the options differ");
     return 0;
 }
