@@ -14,6 +14,7 @@
 #include "server/name_claim.h"
 #include "server/play.h"
 #include "server/players.h"
+#include "server/tables_cache.h"
 
 namespace {
 // Run ids: a run is its play (the first 128 bits of its SHA-256), so two files of one play are one
@@ -71,6 +72,25 @@ nlohmann::json TableJson(const std::vector<TableEntry>& entries, bool with_stage
         list.push_back(j);
     }
     return {{"entries", list}};
+}
+
+// What the tables' routes answer, as the cache keeps them: each stage's table, then the page.
+std::vector<std::string> TablesAnswersOf(Store& store, const std::string& day, bool with_page) {
+    std::vector<std::string> bodies;
+    std::vector<std::vector<TableEntry>> tables;
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        tables.push_back(store.StageTable(stage, TABLE_LENGTH));
+        bodies.push_back(TableJson(tables.back(), false).dump());
+    }
+    bodies.push_back(TablesPage(tables, day, store.DailyTable(day, TABLE_LENGTH), with_page));
+    return bodies;
+}
+constexpr int PAGE_ANSWER = STAGE_COUNT;
+
+void FromCache(HttpResponse& res, const TablesAnswers& answers, int which, const char* type) {
+    res.SetContent(answers.bodies.at(which), type);
+    res.etag = answers.etag;
+    res.headers.emplace_back("Cache-Control", "no-cache");
 }
 
 // What the server can refuse at once, from the file's first lines; the rest is the child's.
@@ -150,6 +170,9 @@ std::optional<std::pair<std::string, std::vector<TableEntry>>> PlayerRuns(Store&
 }  // namespace
 
 void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) {
+    auto tables = std::make_shared<TablesCache>(pool, [with_page = !config.page.empty()](Store& store, const std::string& day) {
+        return TablesAnswersOf(store, day, with_page);
+    });
     server.Post("/api/runs", "/api/runs", [&](const HttpRequest& req, HttpResponse& res) { Submit(req, res, pool, config); });
     server.Get(R"(/api/runs/([^/]+))", "/api/runs/ID", [&](const HttpRequest& req, HttpResponse& res) {
         const std::string id = req.matches[1];
@@ -165,12 +188,12 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
         if (!body) return Reject(res, 404, "no such run");
         res.SetContent(*body, "application/x-vandrel-replay");
     });
-    server.Get(R"(/api/tables/([^/]+))", "/api/tables/STAGE", [&](const HttpRequest& req, HttpResponse& res) {
+    server.Get(R"(/api/tables/([^/]+))", "/api/tables/STAGE", [&, tables](const HttpRequest& req, HttpResponse& res) {
         const std::string stage = req.matches[1];
         if (stage.size() != 1 || stage[0] < '0' || stage[0] >= '0' + STAGE_COUNT) {
             return Reject(res, 404, "stages are 0 to " + std::to_string(STAGE_COUNT - 1));
         }
-        res.SetContent(TableJson(pool.Borrow()->StageTable(stage[0] - '0', TABLE_LENGTH), false).dump(), JSON);
+        FromCache(res, *tables->Get(), stage[0] - '0', JSON);
     });
     server.Get(
         "/api/daily", "/api/daily",
@@ -209,13 +232,8 @@ void AddRoutes(HttpServer& server, StorePool& pool, const ServerConfig& config) 
         if (!found) return Reject(res, 404, "no such player");
         res.SetContent(PlayerPage(found->first, found->second, !config.page.empty()), "text/html; charset=utf-8");
     });
-    server.Get("/", "/", [&pool, &config](const HttpRequest&, HttpResponse& res) {
-        StorePool::Lease store = pool.Borrow();
-        std::vector<std::vector<TableEntry>> tables;
-        for (int stage = 0; stage < STAGE_COUNT; ++stage) tables.push_back(store->StageTable(stage, TABLE_LENGTH));
-        const std::string day = Now("%Y-%m-%d");
-        res.SetContent(TablesPage(tables, day, store->DailyTable(day, TABLE_LENGTH), !config.page.empty()),
-                       "text/html; charset=utf-8");
+    server.Get("/", "/", [tables](const HttpRequest&, HttpResponse& res) {
+        FromCache(res, *tables->Get(), PAGE_ANSWER, "text/html; charset=utf-8");
     });
     // Answers the front door gives itself (no route, a request too large or unreadable, too many
     // connections, a route that failed) in the same shape.

@@ -25,6 +25,10 @@ constexpr int CONNECT_DEFAULT_COUNT = sizeof CONNECT_DEFAULTS / sizeof CONNECT_D
 static_assert(CONNECT_DEFAULT_COUNT + 2 == sizeof CONNECT_KEYWORDS / sizeof CONNECT_KEYWORDS[0],
               "each keyword before dbname has its value; the URL's own come after and win");
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(100);
+// Beside the store's statements, each connection prepares its two transaction locks.
+constexpr int LOCK_ALONE = SQL_COUNT;
+constexpr int LOCK_SHARED = SQL_COUNT + 1;
+constexpr int PREPARED_COUNT = SQL_COUNT + 2;
 
 struct ClearResult {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -73,32 +77,7 @@ public:
     }
 
     SqlRows Run(Sql statement, const std::vector<SqlParam>& params) override {
-        const int i = static_cast<int>(statement);
-        std::vector<const char*> values;
-        std::vector<int> lengths, formats;
-        for (const SqlParam& p : params) {
-            values.push_back(p.value.data());
-            lengths.push_back(static_cast<int>(p.value.size()));
-            formats.push_back(p.kind == SqlParam::BYTES ? 1 : 0);
-        }
-        const std::string name = "vandrel_" + std::to_string(i);
-        for (int attempt = 0;; ++attempt) {
-            Connect();
-            Result r;
-            if (!prepared_[i]) {
-                r.reset(PQprepare(conn_, name.c_str(), SqlText(statement, true).c_str(), 0, nullptr));
-                prepared_[i] = Ok(r);
-            }
-            if (prepared_[i]) {
-                r.reset(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
-                                       lengths.data(), formats.data(), SqlBinaryResult(statement) ? 1 : 0));
-            }
-            if (prepared_[i] && Ok(r)) return Rows(r.get());
-            const bool broken = PQstatus(conn_) == CONNECTION_BAD;
-            if (broken && !in_transaction_ && attempt == 0) continue;
-            if (broken) in_transaction_ = false;  // it went with the connection
-            throw StoreError("postgresql: " + Message(conn_));
-        }
+        return Execute(static_cast<int>(statement), SqlText(statement, true), params, SqlBinaryResult(statement));
     }
     void Script(const std::string& sql) override {
         Connect();
@@ -130,16 +109,10 @@ public:
         if (!Ok(r)) throw StoreError("postgresql: " + Message(conn_));
     }
     void LockKey(int space, const std::string& key, bool shared) override {
-        const std::string number = std::to_string(space);
-        const char* values[] = {number.c_str(), key.c_str()};
-        Result r(PQexecParams(conn_,
-                              shared ? "SELECT pg_advisory_xact_lock_shared($1::integer, hashtext($2))"
-                                     : "SELECT pg_advisory_xact_lock($1::integer, hashtext($2))",
-                              2, nullptr, values, nullptr, nullptr, 0));
-        if (!Ok(r)) {
-            if (PQstatus(conn_) == CONNECTION_BAD) in_transaction_ = false;
-            throw StoreError("postgresql: " + Message(conn_));
-        }
+        Execute(shared ? LOCK_SHARED : LOCK_ALONE,
+                shared ? "SELECT pg_advisory_xact_lock_shared($1::integer, hashtext($2))"
+                       : "SELECT pg_advisory_xact_lock($1::integer, hashtext($2))",
+                {space, key}, false);
     }
     void NotifyQueued() override {
         // The takers look at the queue every few seconds anyway: a lost notice only delays.
@@ -182,6 +155,36 @@ public:
     bool IsPostgres() const override { return true; }
 
 private:
+    // Statement i (of the store's table, or this connection's own locks) prepared on first use;
+    // sent again once on a new connection when the old one broke outside a transaction.
+    SqlRows Execute(int i, const std::string& text, const std::vector<SqlParam>& params, bool binary_result) {
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+        for (const SqlParam& p : params) {
+            values.push_back(p.value.data());
+            lengths.push_back(static_cast<int>(p.value.size()));
+            formats.push_back(p.kind == SqlParam::BYTES ? 1 : 0);
+        }
+        const std::string name = "vandrel_" + std::to_string(i);
+        for (int attempt = 0;; ++attempt) {
+            Connect();
+            Result r;
+            if (!prepared_[i]) {
+                r.reset(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr));
+                prepared_[i] = Ok(r);
+            }
+            if (prepared_[i]) {
+                r.reset(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
+                                       lengths.data(), formats.data(), binary_result ? 1 : 0));
+            }
+            if (prepared_[i] && Ok(r)) return Rows(r.get());
+            const bool broken = PQstatus(conn_) == CONNECTION_BAD;
+            if (broken && !in_transaction_ && attempt == 0) continue;
+            if (broken) in_transaction_ = false;  // it went with the connection
+            throw StoreError("postgresql: " + Message(conn_));
+        }
+    }
+
     static SqlRows Rows(PGresult* r) {
         const int columns = PQnfields(r);
         SqlRows rows(columns);
@@ -195,7 +198,7 @@ private:
 
     std::string url_;
     PGconn* conn_ = nullptr;
-    std::array<bool, SQL_COUNT> prepared_{};
+    std::array<bool, PREPARED_COUNT> prepared_{};
     bool in_transaction_ = false;
     bool listening_ = false;
 };

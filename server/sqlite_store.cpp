@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -131,12 +133,16 @@ public:
     }
     bool OwnRole(int role, std::string& error) override {
         if (lock_fd_ < 0) lock_fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (lock_fd_ < 0) {
+            error = "cannot open " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
         struct flock lock = {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         lock.l_start = ROLE_LOCK_OFFSET + role;
         lock.l_len = 1;
-        if (lock_fd_ >= 0 && fcntl(lock_fd_, F_OFD_SETLK, &lock) == 0) return true;
+        if (fcntl(lock_fd_, F_OFD_SETLK, &lock) == 0) return true;
         error = path_ + " is " + ROLE_NAMES[role] + " by another vandrel-scores process (one per SQLite file; "
                 "PostgreSQL takes any number)";
         return false;

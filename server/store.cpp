@@ -14,6 +14,12 @@
 #include "server/play.h"
 #include "server/sqlite_store.h"
 
+namespace {
+std::atomic<int64_t> local_tables_changes{0};
+}  // namespace
+
+int64_t LocalTablesChanges() { return local_tables_changes; }
+
 int64_t SqlRows::Int(size_t row, int column) const {
     const std::string& text = Text(row, column);
     return text.empty() ? 0 : std::stoll(text);
@@ -213,6 +219,7 @@ public:
             }
             db_->Run(Sql::BUMP_TABLES);
         });
+        ++local_tables_changes;
     }
     bool FailRun(const QueuedRun& run, const std::string& why, int first_wait_seconds) override {
         int64_t failures = 0;
@@ -316,6 +323,7 @@ public:
         db_->Run(Sql::ZERO_BYTES_WITHOUT_BODY);
         db_->Run(Sql::BUMP_TABLES);
         t.Commit();
+        ++local_tables_changes;
         return true;
     }
     std::vector<VerdictChange> DiffGenerations(int& from, int& to) override {
@@ -405,6 +413,7 @@ private:
         if (player) db_->Run(Sql::DELETE_PLAYER, {value});
         db_->Run(Sql::BUMP_TABLES);
         t.Commit();
+        ++local_tables_changes;
         return static_cast<int>(seqs.Count());
     }
 
@@ -453,9 +462,14 @@ std::unique_ptr<Store> OpenStore(const std::string& db, std::string& error) {
     std::unique_ptr<Database> database = postgres ? OpenPgDatabase(db, error) : OpenSqliteDatabase(db, error);
     if (!database) return nullptr;
     try {
-        if (postgres) database->Script("SELECT pg_advisory_lock(" + std::to_string(LAYOUT_LOCK) + ")");
+        // An upgrade copies every kept file once: no time limit on its statements.
+        if (postgres) {
+            database->Script("SET statement_timeout = 0; SELECT pg_advisory_lock(" + std::to_string(LAYOUT_LOCK) + ")");
+        }
         Lay(*database);
-        if (postgres) database->Script("SELECT pg_advisory_unlock(" + std::to_string(LAYOUT_LOCK) + ")");
+        if (postgres) {
+            database->Script("SELECT pg_advisory_unlock(" + std::to_string(LAYOUT_LOCK) + "); RESET statement_timeout");
+        }
     } catch (const StoreError& e) {
         error = std::string("cannot make the tables: ") + e.what();
         return nullptr;

@@ -199,6 +199,11 @@ public:
     virtual std::vector<VerdictChange> DiffGenerations(int& from, int& to) = 0;
 };
 
+// This process's count of its changes to what the tables show (verdicts, removals, a switch of
+// generations), each counted once committed: what was made from the tables at a count is stale
+// once the count moves. Other processes' changes show in Store::TablesVersion.
+int64_t LocalTablesChanges();
+
 // "postgresql://..." or "postgres://..." opens PostgreSQL, a path ending in .sqlite or .db an SQLite
 // file (made if missing). An existing database of an older layout is brought up to this one, runs
 // and names kept. Null with error set for anything else, or when the database cannot be opened or

@@ -26,8 +26,13 @@ if(TARGET vandrel-scores)
     $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
   add_test(NAME server.upgrade.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
     ${CMAKE_CURRENT_SOURCE_DIR}/server_upgrade_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
+  add_test(NAME server.rebuild.sqlite COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_rebuild_test.py
+    $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> sqlite)
+  add_test(NAME server.rebuild.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
+    ${CMAKE_CURRENT_SOURCE_DIR}/server_rebuild_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
   set_tests_properties(server.sqlite server.postgresql server.upgrade.sqlite server.upgrade.postgresql
-    server.store.postgresql server.fair.sqlite server.fair.postgresql PROPERTIES LABELS server TIMEOUT 300)
+    server.store.postgresql server.rebuild.sqlite server.rebuild.postgresql server.fair.sqlite server.fair.postgresql
+    PROPERTIES LABELS server TIMEOUT 300)
   # The front door against hostile clients (a table of attacks, each with an honest request beside
   # it and the server's memory), the page folder, /healthz and /metrics.
   add_test(NAME server.front COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/server_front_test.py
@@ -52,5 +57,15 @@ if(TARGET vandrel-scores)
       ${CMAKE_CURRENT_SOURCE_DIR}/server_faults_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores> postgresql)
     set_tests_properties(server.two_processes PROPERTIES LABELS server TIMEOUT 300)
     set_tests_properties(server.faults.sqlite server.faults.postgresql PROPERTIES LABELS server TIMEOUT 600)
+    # Zero lost runs: games sending through the test's proxies while the server is killed, the
+    # database restarted, its disk (a small one of the test's own, with root) filled and the network cut.
+    add_test(NAME server.zero_lost.sqlite COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_small_disk.sh 64m
+      ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/server_zero_lost_test.py $<TARGET_FILE:vandrel>
+      $<TARGET_FILE:vandrel-scores> sqlite)
+    add_test(NAME server.zero_lost.postgresql COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_small_disk.sh 256m
+      ${CMAKE_CURRENT_SOURCE_DIR}/with_postgres.sh ${Python3_EXECUTABLE}
+      ${CMAKE_CURRENT_SOURCE_DIR}/server_zero_lost_test.py $<TARGET_FILE:vandrel> $<TARGET_FILE:vandrel-scores>
+      postgresql)
+    set_tests_properties(server.zero_lost.sqlite server.zero_lost.postgresql PROPERTIES LABELS server TIMEOUT 900)
   endif()
 endif()

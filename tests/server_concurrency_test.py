@@ -57,9 +57,15 @@ def main():
         check(len(listing) == len(runs), f"{len(listing)} runs kept of {len(runs)}")
         once = [line for line in listing if " verified " in line and " verifications 1 " in line]
         check(len(once) == len(runs), "runs verified other than once:\n" + "\n".join(set(listing) - set(once)))
-        # Every player's best is on the table, from either server.
+        # Every player's best is on the table, from either server (the other's verdicts reach a
+        # server's tables within a second or so).
         for server in servers:
-            table = server.get_json("/api/tables/0")["entries"]
+            deadline = time.monotonic() + 10
+            while True:
+                table = server.get_json("/api/tables/0")["entries"]
+                if sorted(e["player"] for e in table) == sorted(p for p, _ in players) or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
             check(sorted(e["player"] for e in table) == sorted(p for p, _ in players), f"the table: {table}")
         for server in servers:
             code, err = server.stop()

@@ -9,6 +9,7 @@ trouble said once, nothing lost).
 
 Usage: server_faults_test.py GAME SERVER sqlite|postgresql"""
 import concurrent.futures
+import json
 import os
 import shutil
 import signal
@@ -126,7 +127,8 @@ def flood(server_binary, db, costly, honest):
     verified_meanwhile = before - after
     print(f"flood: {codes.count(202)} runs queued, {codes.count(429)} told 429; the honest run verified in "
           f"{took:.1f} s, {verified_meanwhile} of the flood's {before} waiting runs verified meanwhile")
-    check(verified_meanwhile <= FLOOD_ADDRESSES + 4, f"the honest run waited for {verified_meanwhile} flood runs")
+    # (One run of each address ahead of it, the workers' two in hand, a few finished while it was sent.)
+    check(verified_meanwhile <= FLOOD_ADDRESSES + 6, f"the honest run waited for {verified_meanwhile} flood runs")
     code, err = server.stop()
     check(code == 0, f"the server ended with {code}: {err}")
 
@@ -173,26 +175,29 @@ def database_restarted(server_binary, db, honest):
     check(status == 202 and server.wait(answer["id"])["status"] == "verified", f"before the restart: {answer}")
     table = server.get_json("/api/tables/0")["entries"]
     subprocess.run([control, "stop"], check=True, capture_output=True)
-    status, _ = server.request("GET", "/api/tables/0")
-    print(f"PostgreSQL down: GET /api/tables/0 answers {status}")
+    status, headers, body = server.response("GET", "/api/tables/0")
+    # The tables as last made, rather than none.
+    check(status == 200, f"with PostgreSQL down, GET /api/tables/0 answers {status} {body[:100]!r}")
+    stale = headers["ETag"]
     time.sleep(2)  # the workers meet it too
     subprocess.run([control, "start"], check=True, capture_output=True)
     start = time.monotonic()
     while True:
-        status, _ = server.request("GET", "/api/tables/0")
-        if status == 200:
+        status, answer = server.submit(honest[1], "steady", key)
+        if status == 202:
             break
-        check(time.monotonic() - start < RECOVERY_S, f"tables still answer {status} {RECOVERY_S} s after the restart")
+        check(time.monotonic() - start < RECOVERY_S, f"a run sent {RECOVERY_S} s after the restart: {status} {answer}")
         time.sleep(0.1)
-    served = time.monotonic() - start
-    # The flood's runs are verified meanwhile: the table may only have grown.
-    after = {e["run"] for e in server.get_json("/api/tables/0")["entries"]}
-    check({e["run"] for e in table} <= after, "the tables lost a run in the restart")
-    status, answer = server.submit(honest[1], "steady", key)
-    check(status == 202, f"a run sent after the restart: {status} {answer}")
+    taken = time.monotonic() - start
     verdict = server.wait(answer["id"])
     check(verdict["status"] == "verified", f"a run sent after the restart: {verdict}")
-    print(f"PostgreSQL restarted: tables served again in {served:.1f} s, a new run verified "
+    # Made anew from the database since (the verdict changed them); the flood's runs are verified
+    # meanwhile, so the table may only have grown.
+    status, headers, body = server.response("GET", "/api/tables/0")
+    check(status == 200 and headers["ETag"] != stale, f"the tables after the restart: {status} {headers}")
+    listed = {e["run"] for e in json.loads(body)["entries"]}
+    check({e["run"] for e in table} <= listed, "the tables lost a run in the restart")
+    print(f"PostgreSQL restarted: a run taken {taken:.1f} s after, verified and listed "
           f"{time.monotonic() - start:.1f} s after")
     code, err = server.stop()
     check(code == 0, f"the server ended with {code}: {err}")

@@ -56,6 +56,16 @@ class Server:
         finally:
             conn.close()
 
+    def response(self, method, path, body=None, headers=None):
+        """(status, headers, body) of one request."""
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        try:
+            conn.request(method, path, body=body, headers=headers or {})
+            answer = conn.getresponse()
+            return answer.status, dict(answer.getheaders()), answer.read()
+        finally:
+            conn.close()
+
     def get_json(self, path):
         status, body = self.request("GET", path)
         check(status == 200, f"GET {path}: {status} {body[:200]!r}")

@@ -233,7 +233,17 @@ def run(game, server_binary, tools, db, work):
     check([e["player"] for e in table] == ["ace"], f"a removed player is still listed: {table}")
     removed = subprocess.run(admin + ["remove-version", "game", listed[0]["game"]], check=True, capture_output=True,
                              text=True).stdout
+    # Another process's change reaches a running server's tables within a second or so; their entity
+    # tag changes with them.
+    tag = server.response("GET", "/api/tables/0")[1].get("ETag")
+    deadline = time.monotonic() + 10
+    while server.get_json("/api/tables/0")["entries"] != [] and time.monotonic() < deadline:
+        time.sleep(0.1)
     check(server.get_json("/api/tables/0")["entries"] == [], f"runs of a removed version are listed ({removed})")
+    status, headers, _ = server.response("GET", "/api/tables/0", headers={"If-None-Match": tag})
+    check(status == 200 and headers.get("ETag") not in (None, tag), f"a changed table answered {status} to its old tag")
+    status, headers, body = server.response("GET", "/api/tables/0", headers={"If-None-Match": headers["ETag"]})
+    check(status == 304 and body == b"", f"an unchanged table answered {status} to its own tag")
     server.stop()
 
 
